@@ -1,0 +1,222 @@
+#include "engine/ActionManager.h"
+
+#include <algorithm>
+
+#include "engine/Action.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+
+namespace engine {
+
+ActionManager::~ActionManager() { removeAllActions(); }
+
+ActionManager::Entry* ActionManager::entryFor(const Node* target) {
+    auto it = index_.find(target);
+    return it == index_.end() ? nullptr : &entries_[it->second];
+}
+
+const ActionManager::Entry* ActionManager::entryFor(const Node* target) const {
+    auto it = index_.find(target);
+    return it == index_.end() ? nullptr : &entries_[it->second];
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) {
+        logWarn("engine", "ActionManager::addAction: needs an action and a target");
+        return;
+    }
+    action->retain();
+    if (updating_) {
+        pending_.emplace_back(action, target);
+        return;
+    }
+    Entry* entry = entryFor(target);
+    if (!entry) {
+        index_[target] = entries_.size();
+        entries_.push_back(Entry{target, {}, paused});
+        entry = &entries_.back();
+    }
+    entry->actions.push_back(action);
+    action->startWithTarget(target);
+}
+
+void ActionManager::detach(Entry& entry, size_t index) {
+    Action* action = entry.actions[index];
+    entry.actions[index] = nullptr;
+    if (updating_) {
+        graveyard_.push_back(action);
+        needsCompaction_ = true;
+    } else {
+        action->release();
+    }
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    if (Entry* e = entryFor(action->getOriginalTarget())) {
+        for (size_t i = 0; i < e->actions.size(); ++i) {
+            if (e->actions[i] == action) {
+                action->stop();
+                detach(*e, i);
+                if (!updating_) compact();
+                return;
+            }
+        }
+    }
+    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+        if (it->first == action) {
+            action->release();
+            pending_.erase(it);
+            return;
+        }
+    }
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    if (Entry* e = entryFor(target)) {
+        for (size_t i = 0; i < e->actions.size(); ++i) {
+            Action* a = e->actions[i];
+            if (a && a->getTag() == tag) {
+                a->stop();
+                detach(*e, i);
+                if (!updating_) compact();
+                return;
+            }
+        }
+    }
+    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+        if (it->second == target && it->first->getTag() == tag) {
+            it->first->release();
+            pending_.erase(it);
+            return;
+        }
+    }
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    if (Entry* e = entryFor(target)) {
+        for (size_t i = 0; i < e->actions.size(); ++i) {
+            Action* a = e->actions[i];
+            if (a && a->getTag() == tag) {
+                a->stop();
+                detach(*e, i);
+            }
+        }
+    }
+    for (size_t i = 0; i < pending_.size(); ++i) {
+        if (pending_[i].second == target && pending_[i].first->getTag() == tag) {
+            pending_[i].first->release();
+            pending_.erase(pending_.begin() + static_cast<long>(i--));
+        }
+    }
+    if (!updating_) compact();
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    if (Entry* e = entryFor(target)) {
+        for (size_t i = 0; i < e->actions.size(); ++i) {
+            if (!e->actions[i]) continue;
+            e->actions[i]->stop();
+            // stop() of a composite may have removed more actions of this target
+            if (e->actions[i]) detach(*e, i);
+        }
+        needsCompaction_ = true;
+    }
+    for (size_t i = 0; i < pending_.size(); ++i) {
+        if (pending_[i].second == target) {
+            pending_[i].first->release();
+            pending_.erase(pending_.begin() + static_cast<long>(i--));
+        }
+    }
+    if (!updating_) compact();
+}
+
+void ActionManager::removeAllActions() {
+    std::vector<Node*> targets;
+    for (auto& e : entries_) targets.push_back(e.target);
+    for (Node* t : targets) removeAllActionsFromTarget(t);
+    for (auto& [a, t] : pending_) a->release();
+    pending_.clear();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    if (const Entry* e = entryFor(target))
+        for (Action* a : e->actions)
+            if (a && a->getTag() == tag) return a;
+    for (auto& [a, t] : pending_)
+        if (t == target && a->getTag() == tag) return a;
+    return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    size_t n = 0;
+    if (const Entry* e = entryFor(target)) n = static_cast<size_t>(std::count_if(e->actions.begin(), e->actions.end(), [](Action* a) { return a != nullptr; }));
+    for (auto& [a, t] : pending_) n += t == target;
+    return n;
+}
+
+size_t ActionManager::getNumberOfRunningActions() const {
+    size_t n = pending_.size();
+    for (auto& e : entries_)
+        n += static_cast<size_t>(std::count_if(e.actions.begin(), e.actions.end(), [](Action* a) { return a != nullptr; }));
+    return n;
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    if (Entry* e = entryFor(target)) e->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    if (Entry* e = entryFor(target)) e->paused = false;
+}
+
+void ActionManager::update(float dt) {
+    updating_ = true;
+    for (size_t ei = 0; ei < entries_.size(); ++ei) {
+        if (entries_[ei].paused || entries_[ei].actions.empty()) continue;
+        Node* target = entries_[ei].target;
+        target->retain();
+        for (size_t ai = 0; ai < entries_[ei].actions.size(); ++ai) {
+            Entry& e = entries_[ei];
+            Action* a = e.actions[ai];
+            if (!a || e.paused) continue;
+            a->step(dt);
+            Entry& after = entries_[ei];  // entries_ does not grow while updating
+            if (after.actions[ai] == a && a->isDone()) {
+                a->stop();
+                if (after.actions[ai] == a) detach(after, ai);
+            }
+        }
+        target->release();  // may destroy the target, which removes its entry's actions
+    }
+    updating_ = false;
+    compact();
+    auto pending = std::move(pending_);
+    pending_.clear();
+    for (auto& [action, target] : pending) {
+        Entry* e = entryFor(target);
+        bool paused = e ? e->paused : !target->isRunning();
+        addAction(action, target, paused);
+        action->release();  // addAction took its own reference
+    }
+}
+
+void ActionManager::compact() {
+    if (updating_) return;
+    for (Action* a : graveyard_) a->release();
+    graveyard_.clear();
+    bool removedEntries = false;
+    for (auto& e : entries_) {
+        e.actions.erase(std::remove(e.actions.begin(), e.actions.end(), nullptr), e.actions.end());
+        removedEntries |= e.actions.empty();
+    }
+    if (removedEntries || needsCompaction_) {
+        entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.actions.empty(); }),
+                       entries_.end());
+        index_.clear();
+        for (size_t i = 0; i < entries_.size(); ++i) index_[entries_[i].target] = i;
+    }
+    needsCompaction_ = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,190 @@
+#include "engine/Director.h"
+
+#include "engine/Log.h"
+#include "engine/Ref.h"
+#include "engine/Scene.h"
+
+namespace engine {
+namespace {
+Director* gDirector = nullptr;
+}
+
+Director* Director::getInstance() {
+    if (!gDirector) gDirector = new Director();
+    return gDirector;
+}
+
+void Director::resetForTests() {
+    if (!gDirector) return;
+    Director* d = gDirector;
+    if (d->nextScene_) {
+        d->nextScene_->release();
+        d->nextScene_ = nullptr;
+    }
+    if (Scene* scene = d->runningScene_) {
+        scene->onExitTransitionDidStart();
+        scene->onExit();
+        scene->cleanup();
+        d->runningScene_ = nullptr;
+        scene->release();
+    }
+    AutoreleasePool::getInstance().clear();
+    d->scheduler_.unscheduleAll();
+    d->actionManager_.removeAllActions();
+    d->eventDispatcher_.removeAllEventListeners();
+    {
+        std::lock_guard<std::mutex> lock(d->queueMutex_);
+        d->queue_.clear();
+    }
+    d->totalTime_ = 0;
+    d->totalFrames_ = 0;
+    d->drawnFrame_ = UINT64_MAX;
+    d->deltaTime_ = 0;
+    d->paused_ = false;
+    d->ended_ = false;
+    d->renderer_ = nullptr;
+    d->appDelegate_ = nullptr;
+    d->scheduler_.setTimeScale(1.0f);
+    d->designSize_ = {640, 1136};
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        logWarn("engine", "runWithScene: no scene");
+        return;
+    }
+    if (runningScene_) {
+        logWarn("engine", "runWithScene: a scene is already running; replacing it instead");
+        replaceScene(scene);
+        return;
+    }
+    scene->retain();
+    runningScene_ = scene;
+    scene->onEnter();
+    scene->onEnterTransitionDidFinish();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        logWarn("engine", "replaceScene: no scene");
+        return;
+    }
+    if (!runningScene_) {
+        runWithScene(scene);
+        return;
+    }
+    scene->retain();
+    if (nextScene_) nextScene_->release();
+    nextScene_ = scene;
+}
+
+void Director::swapScene() {
+    if (!nextScene_) return;
+    Scene* old = runningScene_;
+    Scene* next = nextScene_;
+    nextScene_ = nullptr;
+    if (old) {
+        old->onExitTransitionDidStart();
+        old->onExit();
+        old->cleanup();
+    }
+    runningScene_ = next;  // keeps the reference replaceScene took
+    if (old) old->release();
+    next->onEnter();
+    next->onEnterTransitionDidFinish();
+}
+
+void Director::runOnMainThread(std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    queue_.push_back(std::move(fn));
+}
+
+size_t Director::pendingMainThreadCount() const {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    return queue_.size();
+}
+
+void Director::drainMainThreadQueue() {
+    std::vector<std::function<void()>> tasks;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        tasks.swap(queue_);
+    }
+    for (auto& task : tasks) task();
+}
+
+void Director::step(float dt) {
+    if (dt < 0) dt = 0;
+    deltaTime_ = paused_ ? 0 : dt;
+    if (!paused_) totalTime_ += dt;
+    ++totalFrames_;
+    drainMainThreadQueue();
+    if (!paused_) {
+        scheduler_.update(dt);
+        actionManager_.update(dt);
+    }
+    swapScene();
+    if (renderer_ && runningScene_) runningScene_->visit(renderer_, AffineTransform::identity());
+    AutoreleasePool::getInstance().clear();
+}
+
+void Director::advance(float seconds, float frame) {
+    if (frame <= 0) frame = 1.0f / 60;
+    // Count frames up front so that float error neither adds nor drops one.
+    double framesExact = static_cast<double>(seconds) / frame;
+    auto whole = static_cast<long long>(framesExact + 1e-4);
+    for (long long i = 0; i < whole && !ended_; ++i) step(frame);
+    double rest = seconds - static_cast<double>(whole) * frame;
+    if (rest > 1e-6 && !ended_) step(static_cast<float>(rest));
+}
+
+void Director::pause() { paused_ = true; }
+void Director::resume() { paused_ = false; }
+void Director::end() { ended_ = true; }
+
+bool Director::needsRedraw() const { return drawnFrame_ != totalFrames_; }
+
+void Director::enterBackground() {
+    eventDispatcher_.cancelAllTouches();
+    if (appDelegate_) appDelegate_->applicationDidEnterBackground();
+    pause();
+    eventDispatcher_.dispatchCustomEvent(kEventComeToBackground);
+}
+
+void Director::enterForeground() {
+    resume();
+    if (appDelegate_) appDelegate_->applicationWillEnterForeground();
+    eventDispatcher_.dispatchCustomEvent(kEventComeToForeground);
+}
+
+void Director::injectTouchBegan(int id, float x, float y) {
+    noteInput();
+    eventDispatcher_.dispatchTouch(EventTouch::EventCode::BEGAN, id, {x, y});
+}
+
+void Director::injectTouchMoved(int id, float x, float y) {
+    noteInput();
+    eventDispatcher_.dispatchTouch(EventTouch::EventCode::MOVED, id, {x, y});
+}
+
+void Director::injectTouchEnded(int id, float x, float y) {
+    noteInput();
+    eventDispatcher_.dispatchTouch(EventTouch::EventCode::ENDED, id, {x, y});
+}
+
+void Director::injectTouchCancelled(int id, float x, float y) {
+    noteInput();
+    eventDispatcher_.dispatchTouch(EventTouch::EventCode::CANCELLED, id, {x, y});
+}
+
+void Director::injectKeyPressed(KeyCode key) {
+    noteInput();
+    eventDispatcher_.dispatchKey(key, true);
+}
+
+void Director::injectKeyReleased(KeyCode key) {
+    noteInput();
+    eventDispatcher_.dispatchKey(key, false);
+}
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+// Director: the main loop on a virtual clock: the running scene, scene replacement, the
+// scheduler, the action manager, the event dispatcher and the main-thread queue.
+//
+// One frame (`step(dt)`): queued main-thread functions, timers and updates, actions, a pending
+// scene replacement, drawing when a renderer is attached, then the autorelease pool is drained.
+// Time is virtual: the clock moves only by `step`, so headless programs run as fast as they like
+// and exactly the same every time. Nothing here reads the wall clock.
+//
+// Headless use:
+//   auto* d = Director::getInstance();
+//   d->runWithScene(Scene::create());
+//   d->advance(1.5f);                      // 90 frames of 1/60 s
+//   d->injectTouchBegan(0, 320, 568);
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/ActionManager.h"
+#include "engine/Event.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Scheduler.h"
+#include "engine/Types.h"
+
+namespace engine {
+
+class Node;
+class Renderer;
+class Scene;
+
+// What the application does at its start and when it leaves and returns to the screen.
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+    // Called once by the front end before the first frame; false ends the program.
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+};
+
+class Director {
+public:
+    static Director* getInstance();
+    // Ends the running scene, drops every timer, action, listener and queued function, and
+    // restarts the clock at 0. Tests call it between cases.
+    static void resetForTests();
+
+    // ---- Scenes -----------------------------------------------------------------------------
+
+    // Makes `scene` the running scene at once and enters it.
+    void runWithScene(Scene* scene);
+    // Replaces the running scene during the next scene-replacement phase of a frame: the old
+    // scene exits and is destroyed (unless something else retains it), the new one enters.
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return runningScene_; }
+    // The scene waiting to replace the running one, or null.
+    Scene* getNextScene() const { return nextScene_; }
+
+    // ---- The loop ---------------------------------------------------------------------------
+
+    // One frame of `dt` seconds.
+    void step(float dt);
+    // Frames of `frame` seconds until `seconds` have passed (the last frame may be shorter).
+    void advance(float seconds, float frame = 1.0f / 60);
+    // Seconds of virtual time since the start (or the last reset).
+    double getTotalTime() const { return totalTime_; }
+    uint64_t getTotalFrames() const { return totalFrames_; }
+    // The dt of the frame being run, or of the last one.
+    float getDeltaTime() const { return deltaTime_; }
+
+    // Stops timers and actions (frames still run queued functions and draw); for the background.
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_; }
+    // Asks the front end to end the main loop after this frame.
+    void end();
+    bool isEnded() const { return ended_; }
+
+    // Background and foreground: pause or resume, tell the application delegate, cancel
+    // touches in progress and post kEventComeToBackground / kEventComeToForeground.
+    void enterBackground();
+    void enterForeground();
+    void setApplicationDelegate(ApplicationDelegate* delegate) { appDelegate_ = delegate; }
+    ApplicationDelegate* getApplicationDelegate() const { return appDelegate_; }
+
+    // Queues `fn` to run on the main thread at the start of the next frame. Safe from any thread.
+    void runOnMainThread(std::function<void()> fn);
+    // Number of functions waiting in the queue.
+    size_t pendingMainThreadCount() const;
+
+    // ---- Parts ------------------------------------------------------------------------------
+
+    Scheduler* getScheduler() { return &scheduler_; }
+    ActionManager* getActionManager() { return &actionManager_; }
+    EventDispatcher* getEventDispatcher() { return &eventDispatcher_; }
+
+    // The design resolution, 640 by 1136 points, shown with the exact-fit policy.
+    Size getWinSize() const { return designSize_; }
+    Size getVisibleSize() const { return designSize_; }
+    Vec2 getVisibleOrigin() const { return {0, 0}; }
+    void setDesignResolutionSize(Size size) { designSize_ = size; }
+
+    // Drawing: null (the default) draws nothing. Not owned.
+    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Renderer* getRenderer() const { return renderer_; }
+    // Set when the scene may look different from the last drawn frame; the desktop front end
+    // skips drawing while nothing changes.
+    bool needsRedraw() const;
+    void markDrawn() { drawnFrame_ = totalFrames_; }
+
+    // ---- Injected input (design coordinates, y up) -----------------------------------------
+
+    void injectTouchBegan(int id, float x, float y);
+    void injectTouchMoved(int id, float x, float y);
+    void injectTouchEnded(int id, float x, float y);
+    void injectTouchCancelled(int id, float x, float y);
+    void injectKeyPressed(KeyCode key);
+    void injectKeyReleased(KeyCode key);
+    // Counts input so that the front end knows to draw again.
+    uint64_t getInputCount() const { return inputCount_; }
+
+private:
+    Director() = default;
+    void swapScene();
+    void drainMainThreadQueue();
+    void noteInput() { ++inputCount_; }
+
+    Scheduler scheduler_;
+    ActionManager actionManager_;
+    EventDispatcher eventDispatcher_;
+    Scene* runningScene_ = nullptr;  // retained
+    Scene* nextScene_ = nullptr;     // retained
+    Renderer* renderer_ = nullptr;
+    ApplicationDelegate* appDelegate_ = nullptr;
+    Size designSize_{640, 1136};
+    double totalTime_ = 0;
+    uint64_t totalFrames_ = 0;
+    uint64_t drawnFrame_ = UINT64_MAX;
+    uint64_t inputCount_ = 0;
+    float deltaTime_ = 0;
+    bool paused_ = false;
+    bool ended_ = false;
+
+    mutable std::mutex queueMutex_;
+    std::vector<std::function<void()>> queue_;
+};
+
+}  // namespace engine

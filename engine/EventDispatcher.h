@@ -1,0 +1,58 @@
+// EventDispatcher: delivers touches, keys and custom events to listeners.
+//
+// Order: fixed-priority listeners below zero (ascending), then scene-graph listeners with the
+// node drawn on top first, then fixed-priority listeners above zero (ascending). Listeners
+// added during a dispatch hear the next event; listeners removed during one hear nothing more.
+// A listener attached to a node is removed when the node is destroyed.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "engine/Event.h"
+
+namespace engine {
+
+class EventDispatcher {
+public:
+    ~EventDispatcher();
+
+    // Attaches `listener` to `node`; it hears events while the node is running. Retains the
+    // listener. A listener can be added once.
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    // Adds a listener ordered by `priority` (not 0) instead of by a node.
+    void addEventListenerWithFixedPriority(EventListener* listener, int priority);
+    // Adds a custom-event listener with fixed priority 1 and returns it.
+    EventListenerCustom* addCustomEventListener(const std::string& name, std::function<void(EventCustom*)> cb);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(Node* node, bool recursive = false);
+    void removeCustomEventListeners(const std::string& name);
+    void removeAllEventListeners();
+    // Sleeps and wakes the node's listeners (the node's onExit and onEnter do this).
+    void pauseEventListenersForTarget(Node* node, bool recursive = false);
+    void resumeEventListenersForTarget(Node* node, bool recursive = false);
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+    size_t listenerCount() const { return listeners_.size(); }
+
+    // ---- Dispatching ------------------------------------------------------------------------
+
+    void dispatchTouch(EventTouch::EventCode code, int touchId, Vec2 location);
+    void dispatchKey(KeyCode key, bool pressed);
+    void dispatchCustomEvent(const std::string& name, void* userData = nullptr);
+    // Ends every touch in progress with a cancellation (the application went to the background).
+    void cancelAllTouches();
+
+private:
+    void add(EventListener* listener);
+    std::vector<EventListener*> ordered(EventListener::Type type);
+    bool listening(const EventListener* l) const;
+
+    std::vector<EventListener*> listeners_;  // retained
+    std::map<int, Touch*> touches_;          // touches in progress, retained
+    uint64_t nextOrder_ = 0;
+    int dispatching_ = 0;
+    bool enabled_ = true;
+};
+
+}  // namespace engine

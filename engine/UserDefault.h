@@ -1,0 +1,60 @@
+// UserDefault: the engine's key-value settings store.
+//
+// Typed values (bool, int, float, double, text) under text keys, kept in one file in the writable
+// path ("UserDefault.xml"), read once when first used and written by `flush`. A flush is atomic:
+// a crash at any moment leaves the previous or the new contents, never a torn or empty file.
+// Setting a value does not write; call flush. Used on the main thread only.
+//
+// The file: a root element "userDefaultRoot" holding one element per key,
+//   <entry key="SoundKeyTY_2">1</entry>
+// with the key in the attribute and the value as the element's text. A key or a value that
+// XML cannot carry exactly (bytes that are not UTF-8, control characters, a carriage return, a
+// value of white space alone, and for keys also tabs and line feeds) is written in base64 and
+// marked: keyEncoding="base64" for the key, encoding="base64" for the value. Elements named
+// after their key (<SoundKeyTY_2>1</SoundKeyTY_2>) are read as well.
+// A file that does not parse is logged, kept aside as the file's name + ".broken" (".broken.1",
+// ... when that is taken) and the store starts empty. Temporary files left by a crash during a
+// flush are removed when the file is read.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace engine {
+
+class UserDefault {
+public:
+    static UserDefault* getInstance();
+    // Forgets the loaded values so that the next getInstance reads the file again (tests).
+    static void resetForTests();
+    // The file the store reads and writes (default: writable path + "UserDefault.xml"). A loaded
+    // store reads the new file at once; values not flushed are dropped.
+    static void setFilePath(const std::string& fullPath);
+    static std::string getFilePath();
+
+    bool getBoolForKey(const std::string& key, bool defaultValue = false);
+    int getIntegerForKey(const std::string& key, int defaultValue = 0);
+    float getFloatForKey(const std::string& key, float defaultValue = 0.0f);
+    double getDoubleForKey(const std::string& key, double defaultValue = 0.0);
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");
+
+    void setBoolForKey(const std::string& key, bool value);
+    void setIntegerForKey(const std::string& key, int value);
+    void setFloatForKey(const std::string& key, float value);
+    void setDoubleForKey(const std::string& key, double value);
+    void setStringForKey(const std::string& key, const std::string& value);
+
+    bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
+    void deleteValueForKey(const std::string& key);
+    // Writes every value to the file atomically. False (and a log line) when it could not.
+    bool flush();
+
+private:
+    UserDefault();
+    void load();
+
+    std::string path_;                           // the file read at load and written by flush
+    std::map<std::string, std::string> values_;  // values kept as text, parsed on read
+};
+
+}  // namespace engine
