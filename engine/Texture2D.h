@@ -1,0 +1,77 @@
+// Texture2D, TextureCache: pictures by file name.
+//
+// Headless, a texture knows its file and its size in pixels (read from the PNG header, nothing
+// decoded). A drawing backend decodes and uploads it on first draw and keeps its own handle in
+// the texture. A file that cannot be found gives a placeholder texture (logged once by name),
+// which the renderer draws as a visible magenta-and-black square.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/Ref.h"
+#include "engine/Types.h"
+
+namespace engine {
+
+// ---- Types ----------------------------------------------------------------------------------
+
+class Texture2D : public Ref {
+public:
+    // What a drawing backend keeps per texture; destroyed with the texture.
+    struct BackendData {
+        virtual ~BackendData() = default;
+    };
+
+    Texture2D(std::string key, std::string fullPath, int width, int height, bool placeholder);
+
+    // The name the texture was asked for, and where it was found ("" for a placeholder).
+    const std::string& getKey() const { return key_; }
+    const std::string& getPath() const { return fullPath_; }
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+    bool isPlaceholder() const { return placeholder_; }
+    // Updates the size once a backend has decoded the picture.
+    void setPixelSize(int width, int height) { width_ = width; height_ = height; }
+
+    BackendData* getBackendData() const { return backend_.get(); }
+    void setBackendData(std::unique_ptr<BackendData> data) { backend_ = std::move(data); }
+
+private:
+    std::string key_, fullPath_;
+    int width_, height_;
+    bool placeholder_;
+    std::unique_ptr<BackendData> backend_;
+};
+
+// ---- The cache ------------------------------------------------------------------------------
+
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+    static void resetForTests();
+    ~TextureCache();
+
+    // The texture of `file`, loaded once and kept; a placeholder when it cannot be found. Never
+    // null. The cache holds a reference; retain the texture to keep it past removeUnusedTextures.
+    Texture2D* addImage(const std::string& file);
+    // Loads `file` and calls `callback` with it on the main thread at the start of a later frame.
+    void addImageAsync(const std::string& file, std::function<void(Texture2D*)> callback);
+    Texture2D* getTextureForKey(const std::string& file) const;
+    void removeTextureForKey(const std::string& file);
+    // Drops textures nobody but the cache holds.
+    void removeUnusedTextures();
+    void removeAllTextures();
+    size_t size() const { return textures_.size(); }
+
+private:
+    std::unordered_map<std::string, Texture2D*> textures_;  // retained
+};
+
+// Width and height of a PNG from its header; false when `data` is not a PNG.
+bool readPngSize(const uint8_t* data, size_t size, int& width, int& height);
+
+}  // namespace engine
