@@ -15,6 +15,24 @@ constexpr int kPlaceholderSize = 64;
 Texture2D::Texture2D(std::string key, std::string fullPath, int width, int height, bool placeholder)
     : key_(std::move(key)), fullPath_(std::move(fullPath)), width_(width), height_(height), placeholder_(placeholder) {}
 
+Texture2D* Texture2D::createWithPixels(const std::string& key, std::vector<uint8_t> rgba, int width, int height) {
+    auto* texture = new Texture2D(key, "", width, height, false);
+    texture->setPixels(std::move(rgba), width, height);
+    return static_cast<Texture2D*>(texture->autorelease());
+}
+
+void Texture2D::setPixels(std::vector<uint8_t> rgba, int width, int height) {
+    if (rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        logError("engine", "texture '%s': %zu bytes of pixels for %dx%d; ignored", key_.c_str(), rgba.size(), width,
+                 height);
+        return;
+    }
+    pixels_ = std::move(rgba);
+    width_ = width;
+    height_ = height;
+    ++pixelsVersion_;
+}
+
 bool readPngSize(const uint8_t* data, size_t size, int& width, int& height) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (size < 24) return false;

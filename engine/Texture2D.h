@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/Ref.h"
 #include "engine/Types.h"
@@ -37,6 +38,15 @@ public:
     // Updates the size once a backend has decoded the picture.
     void setPixelSize(int width, int height) { width_ = width; height_ = height; }
 
+    // Pictures made in memory (text rendered to a texture, generated looks): RGBA, 4 bytes a
+    // pixel, rows from the top. A backend uploads these instead of decoding the file.
+    static Texture2D* createWithPixels(const std::string& key, std::vector<uint8_t> rgba, int width, int height);
+    const std::vector<uint8_t>& getPixels() const { return pixels_; }
+    bool hasPixels() const { return !pixels_.empty(); }
+    // Bumped when the pixels change, so a backend knows to upload again.
+    uint32_t getPixelsVersion() const { return pixelsVersion_; }
+    void setPixels(std::vector<uint8_t> rgba, int width, int height);
+
     BackendData* getBackendData() const { return backend_.get(); }
     void setBackendData(std::unique_ptr<BackendData> data) { backend_ = std::move(data); }
 
@@ -44,6 +54,8 @@ private:
     std::string key_, fullPath_;
     int width_, height_;
     bool placeholder_;
+    std::vector<uint8_t> pixels_;
+    uint32_t pixelsVersion_ = 0;
     std::unique_ptr<BackendData> backend_;
 };
 
