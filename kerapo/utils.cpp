@@ -1,0 +1,77 @@
+#include "kerapo/utils.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "engine/Log.h"
+
+namespace kerapo {
+namespace utils {
+
+namespace {
+// INT64_MIN marks "no pinned time": the system clock is used.
+constexpr int64_t kUnpinned = INT64_MIN;
+std::atomic<int64_t> g_pinnedMillis{kUnpinned};
+}  // namespace
+
+int64_t wallClockMillis() {
+    const int64_t pinned = g_pinnedMillis.load();
+    if (pinned != kUnpinned) {
+        return pinned;
+    }
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void setWallClockForTests(std::optional<int64_t> millis) {
+    g_pinnedMillis.store(millis ? *millis : kUnpinned);
+}
+
+void advanceWallClockForTests(int64_t millis) {
+    int64_t current = g_pinnedMillis.load();
+    if (current == kUnpinned) {
+        engine::logWarn("kerapo", "advanceWallClockForTests: the clock is not pinned; call setWallClockForTests first");
+        return;
+    }
+    g_pinnedMillis.store(current + millis);
+}
+
+std::string getDate() {
+    const time_t seconds = static_cast<time_t>(wallClockMillis() / 1000);
+    struct tm local {};
+    localtime_r(&seconds, &local);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    return text;
+}
+
+std::vector<std::string> splitString(const std::string& text, const std::string& separator) {
+    std::vector<std::string> pieces;
+    if (text.empty()) {
+        return pieces;
+    }
+    if (separator.empty() || text.find(separator) == std::string::npos) {
+        pieces.push_back(text);
+        return pieces;
+    }
+    const std::string whole = text + separator;
+    size_t start = 0;
+    size_t at = 0;
+    while ((at = whole.find(separator, start)) != std::string::npos) {
+        pieces.push_back(whole.substr(start, at - start));
+        start = at + separator.size();
+    }
+    return pieces;
+}
+
+bool getNetTime(int64_t& outMillis) {
+    // The HTTP client arrives with the services layer; until then there is no network time.
+    outMillis = 0;
+    engine::logDebug("kerapo", "getNetTime: no HTTP client in this build, no network time");
+    return false;
+}
+
+}  // namespace utils
+}  // namespace kerapo

@@ -1,0 +1,43 @@
+// utils: small helpers of the services layer: the wall clock, the local date, text splitting and
+// the network time.
+//
+// Every reading of the wall clock in the game goes through `wallClockMillis`, so that tests can
+// pin the clock to a chosen moment (`setWallClockForTests`) and check the daily and catch-up
+// rules at exact times and dates.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kerapo {
+namespace utils {
+
+// ---- The wall clock -------------------------------------------------------------------------
+
+// Milliseconds since 1970-01-01 UTC: the pinned test time when one is set, else the system clock.
+int64_t wallClockMillis();
+// Pins the clock to `millis` (nullopt returns to the system clock). Tests only.
+void setWallClockForTests(std::optional<int64_t> millis);
+// Moves a pinned clock forward by `millis` (no effect on the system clock). Tests only.
+void advanceWallClockForTests(int64_t millis);
+
+// Today's local date as eight digits, "%04d%02d%02d" (year, month, day).
+std::string getDate();
+
+// ---- Text -----------------------------------------------------------------------------------
+
+// Cuts `text` at every `separator`, keeping empty pieces between adjacent separators and an
+// empty last piece after a trailing one; an empty text gives no pieces.
+std::vector<std::string> splitString(const std::string& text, const std::string& separator);
+
+// ---- Network time ---------------------------------------------------------------------------
+
+// Asks the services' time endpoint for the current time in milliseconds since the epoch.
+// True when a positive time was received; `outMillis` then holds it. Without an HTTP client
+// (not yet part of this build) it reports failure and leaves `outMillis` at 0.
+bool getNetTime(int64_t& outMillis);
+
+}  // namespace utils
+}  // namespace kerapo

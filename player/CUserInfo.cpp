@@ -1,0 +1,418 @@
+#include "player/CUserInfo.h"
+
+#include <algorithm>
+#include <memory>
+#include <thread>
+
+#include <json/json.h>
+
+#include "engine/Log.h"
+#include "engine/NotificationCenter.h"
+#include "engine/UserDefault.h"
+#include "kerapo/utils.h"
+#include "player/GC_Tool.h"
+#include "player/ScrambledRecord.h"
+
+namespace {
+
+std::unique_ptr<CUserInfo>& instanceSlot() {
+    static std::unique_ptr<CUserInfo> slot;
+    return slot;
+}
+
+// ---- Reading members with their missing-key defaults ----
+// A member of the wrong kind reads as missing (and is logged) instead of stopping the load.
+
+bool present(const Json::Value& record, const char* key) { return record.isObject() && record.isMember(key); }
+
+unsigned readUInt(const Json::Value& record, const char* key, unsigned missing) {
+    if (!present(record, key)) {
+        return missing;
+    }
+    const Json::Value& v = record[key];
+    if (!v.isConvertibleTo(Json::uintValue)) {
+        engine::logWarn("player", "profile member %s does not read as a count; taking %u", key, missing);
+        return missing;
+    }
+    return v.asUInt();
+}
+
+int readInt(const Json::Value& record, const char* key, int missing) {
+    if (!present(record, key)) {
+        return missing;
+    }
+    const Json::Value& v = record[key];
+    if (!v.isConvertibleTo(Json::intValue)) {
+        engine::logWarn("player", "profile member %s does not read as an integer; taking %d", key, missing);
+        return missing;
+    }
+    return v.asInt();
+}
+
+bool readBool(const Json::Value& record, const char* key, bool missing) {
+    if (!present(record, key)) {
+        return missing;
+    }
+    const Json::Value& v = record[key];
+    if (!v.isConvertibleTo(Json::booleanValue)) {
+        engine::logWarn("player", "profile member %s does not read as a flag; taking the default", key);
+        return missing;
+    }
+    return v.asBool();
+}
+
+std::string readText(const Json::Value& record, const char* key) {
+    if (!present(record, key)) {
+        return {};
+    }
+    const Json::Value& v = record[key];
+    if (!v.isConvertibleTo(Json::stringValue)) {
+        engine::logWarn("player", "profile member %s does not read as text; taking an empty text", key);
+        return {};
+    }
+    return v.asString();
+}
+
+// An integer field that is read through the unsigned conversion.
+int readCount(const Json::Value& record, const char* key, int missing) {
+    return static_cast<int>(readUInt(record, key, static_cast<unsigned>(missing)));
+}
+
+std::string plainKey(const char* name) { return std::string(name) + CUserInfo::getKEYUSERINFO(); }
+
+}  // namespace
+
+// ---- Life of the instance -------------------------------------------------------------------
+
+CUserInfo* CUserInfo::sharedUserInfo() {
+    auto& slot = instanceSlot();
+    if (!slot) {
+        slot.reset(new CUserInfo());
+        slot->setEnergys(5);
+        for (int i = 0; i < 4; ++i) {
+            slot->setToolNum(1, i);
+        }
+        slot->init();
+    }
+    return slot.get();
+}
+
+void CUserInfo::resetUserInfo() { instanceSlot().reset(); }
+
+void CUserInfo::post(const char* name) {
+    engine::NotificationCenter::getInstance()->postNotification(name, nullptr);
+}
+
+void CUserInfo::init() {
+    loadMillis_ = GC_Tool::sharedTool()->millisecondNow();
+
+    Json::Value record;
+    const ScrambledRecord::ReadResult result =
+        ScrambledRecord::read(getKEYUSERINFO(), record, Json::objectValue, "use key %s");
+    if (result == ScrambledRecord::ReadResult::Absent) {
+        initCopyInfo();
+        return;
+    }
+    // A broken record reads as an object without members: every field takes its missing-key
+    // value (its bytes were kept aside by the reader).
+    if (result == ScrambledRecord::ReadResult::Broken) {
+        record = Json::Value(Json::objectValue);
+    }
+
+    maxEnergys_ = readUInt(record, "maxEnergys", 5);
+    energys_ = readUInt(record, "energys", 0);
+    allFullEnergy_ = readBool(record, "allFullEnergy", false);
+    coins_ = readUInt(record, "coins", 0);
+    highscore_ = readUInt(record, "highscore", 0);
+    wins_ = readUInt(record, "wins", 0);
+    plays_ = readUInt(record, "plays", 0);
+    stars_ = readUInt(record, "stars", 0);
+    unlocks_ = readUInt(record, "unlocks", 1);
+    username_ = readText(record, "username");
+    nickname_ = readText(record, "nickname");
+    rankname_ = readText(record, "rankname");
+    energySeconds_ = readUInt(record, "energySeconds", kEnergyInterval);
+    endMills_ = readText(record, "endMills");
+    freegetSegment_ = readText(record, "freegetSegment");
+    videoPlayCount_ = readCount(record, "videoPlayCount", kDailyVideoCount);
+    videoPlayFreeCount_ = readCount(record, "videoPlayFreeCount", kDailyVideoCount);
+    oneDayFullEnergy_ = readBool(record, "oneDayFullEnergy", false);
+    secondFullEnergyLeft_ = readCount(record, "SecondFullEnergyLeft", 0);
+    secondTaskGift_ = readCount(record, "SecondTaskGift", 0);
+
+    // The two daily video counters start again on a day on which the wheel was not spun.
+    const std::string lastSpin = engine::UserDefault::getInstance()->getStringForKey(plainKey("RotaryLastPlayTime"), "");
+    if (lastSpin != GC_Tool::sharedTool()->getDate()) {
+        videoPlayCount_ = kDailyVideoCount;
+        videoPlayFreeCount_ = kDailyVideoCount;
+    }
+
+    contiousLoginDay_ = readUInt(record, "contiousLoginDay", 0);
+    musicEnable_ = readBool(record, "musicEnable", true);
+
+    _catchUpClocks(loadMillis_);
+
+    for (int i = 0; i < kToolCount; ++i) {
+        const std::string key = "tool_" + std::to_string(i);
+        tools_[i] = readUInt(record, key.c_str(), 0);
+    }
+    copyDlicPlayCount_ = readCount(record, "CopyDlicPlayCount", 3);
+    copyDlicPassed_ = readBool(record, "CopyDlicPassed", false);
+    copyDlicShareCount_ = readInt(record, "CopyDlicShareCount", 1);
+    copyDlicCurLever_ = 1;
+
+    initCopyInfo();
+}
+
+bool CUserInfo::saveUserInfo() {
+    endMills_ = GC_Tool::longToString(GC_Tool::sharedTool()->millisecondNow());
+
+    Json::Value record(Json::objectValue);
+    record["maxEnergys"] = Json::UInt(maxEnergys_);
+    record["allFullEnergy"] = allFullEnergy_;
+    record["energys"] = Json::UInt(energys_);
+    record["coins"] = Json::UInt(coins_);
+    record["highscore"] = Json::UInt(highscore_);
+    record["wins"] = Json::UInt(wins_);
+    record["plays"] = Json::UInt(plays_);
+    record["stars"] = Json::UInt(stars_);
+    record["unlocks"] = Json::UInt(unlocks_);
+    record["energySeconds"] = Json::UInt(energySeconds_);
+    record["endMills"] = endMills_;
+    record["freegetSegment"] = freegetSegment_;
+    record["musicEnable"] = musicEnable_;
+    record["videoPlayCount"] = Json::Int(videoPlayCount_);
+    record["videoPlayFreeCount"] = Json::Int(videoPlayFreeCount_);
+    record["oneDayFullEnergy"] = oneDayFullEnergy_;
+    record["SecondFullEnergyLeft"] = Json::Int(secondFullEnergyLeft_);
+    record["SecondTaskGift"] = Json::Int(secondTaskGift_);
+    record["CopyDlicPlayCount"] = Json::Int(copyDlicPlayCount_);
+    record["CopyDlicPassed"] = copyDlicPassed_;
+    record["CopyDlicShareCount"] = Json::Int(copyDlicShareCount_);
+    for (int i = 0; i < kToolCount; ++i) {
+        record["tool_" + std::to_string(i)] = Json::UInt(tools_[i]);
+    }
+    record["username"] = username_;
+    record["nickname"] = nickname_;
+    record["rankname"] = rankname_;
+    record["contiousLoginDay"] = Json::UInt(contiousLoginDay_);
+
+    return ScrambledRecord::write(getKEYUSERINFO(), record);
+}
+
+// ---- Gems -----------------------------------------------------------------------------------
+
+void CUserInfo::setCoins(unsigned n) {
+    if (n == coins_) {
+        return;
+    }
+    coins_ = n;
+    saveUserInfo();
+    post(MSG_CHANGE_COIN);
+}
+
+void CUserInfo::addCoins(int delta, bool temporary) {
+    const int64_t target = std::max<int64_t>(0, static_cast<int64_t>(coins_) + delta);
+    setCoins(static_cast<unsigned>(target));
+    if (temporary) {
+        if (delta > 0) {
+            tempCoins_ = static_cast<unsigned>(delta);
+        } else {
+            tempCoins_ += static_cast<unsigned>(-static_cast<int64_t>(delta));
+        }
+    }
+}
+
+// ---- Energy ---------------------------------------------------------------------------------
+
+void CUserInfo::setEnergys(unsigned n) {
+    energys_ = n;
+    post(MSG_CHANGE_ENERGY);
+}
+
+void CUserInfo::addEnergy(int delta) {
+    if (getOneDayFullEnergy()) {
+        return;
+    }
+    if (delta < 0 && allFullEnergy_) {
+        return;
+    }
+    energys_ = static_cast<unsigned>(std::max<int64_t>(0, static_cast<int64_t>(energys_) + delta));
+    post(MSG_CHANGE_ENERGY);
+}
+
+bool CUserInfo::getOneDayFullEnergy() {
+    if (secondFullEnergyLeft_ < 1) {
+        return false;
+    }
+    oneDayFullEnergy_ = true;
+    return true;
+}
+
+void CUserInfo::setOneDayFullEnergy(bool on) {
+    if (on) {
+        setEnergys(kFullEnergyDayEnergy);
+        secondFullEnergyLeft_ = kFullEnergyDaySeconds;
+        oneDayFullEnergy_ = on;
+        saveUserInfo();
+    }
+    oneDayFullEnergy_ = on;
+}
+
+void CUserInfo::_catchUpClocks(int64_t nowMillis) {
+    const int64_t end = GC_Tool::stringToLong(endMills_);
+    if (endMills_.empty() || end == 0) {
+        return;
+    }
+    const int64_t h = (nowMillis - end) / 1000;
+    const int64_t interval = kEnergyInterval;
+    const int64_t r = static_cast<int64_t>(energySeconds_) - h % interval;
+    int64_t countdown = 0;
+    int64_t energy = energys_;
+    if (r > 0) {
+        countdown = r;
+        energy += h / interval;
+    } else {
+        countdown = 0;
+        energy += h / interval + 1;
+    }
+    energy = std::min<int64_t>(energy, maxEnergys_);
+    energy = std::max<int64_t>(energy, 0);
+    energys_ = static_cast<unsigned>(energy);
+    energySeconds_ = static_cast<unsigned>(std::min<int64_t>(interval, countdown));
+    if (h > 0) {
+        if (secondTaskGift_ > 0) {
+            secondTaskGift_ = static_cast<int>(std::max<int64_t>(0, secondTaskGift_ - h));
+        }
+        if (secondFullEnergyLeft_ > 0) {
+            secondFullEnergyLeft_ = static_cast<int>(std::max<int64_t>(0, secondFullEnergyLeft_ - h));
+        }
+    }
+}
+
+// ---- Boosters -------------------------------------------------------------------------------
+
+unsigned CUserInfo::getToolNum(int index) const {
+    if (index < 0 || index >= kToolCount) {
+        return 0;
+    }
+    return tools_[index];
+}
+
+int CUserInfo::getTempToolNum(int index) const {
+    if (index < 0 || index >= kToolCount) {
+        return 0;
+    }
+    return tempTools_[index];
+}
+
+void CUserInfo::setToolNum(int count, int index) {
+    if (index < 0 || index >= kToolCount) {
+        return;
+    }
+    tools_[index] = static_cast<unsigned>(std::max(0, count));
+    post(MSG_CHANGE_TOOL);
+}
+
+void CUserInfo::addToolNum(int count, int index, bool temporary) {
+    if (index < 0 || index >= kToolCount) {
+        return;
+    }
+    tools_[index] = static_cast<unsigned>(std::max<int64_t>(0, static_cast<int64_t>(tools_[index]) + count));
+    post(MSG_CHANGE_TOOL);
+    if (temporary) {
+        tempTools_[index] += count;
+    }
+    if (count < 0) {
+        // A booster used during a level is no longer taken back.
+        tempTools_[index] += count;
+    }
+}
+
+void CUserInfo::resetTempReward() {
+    tempCoins_ = 0;
+    tempTools_.fill(0);
+}
+
+void CUserInfo::removeTempReward() {
+    if (tempCoins_ != 0) {
+        addCoins(-static_cast<int>(tempCoins_), false);
+        tempCoins_ = 0;
+    }
+    for (int i = 0; i < kToolCount; ++i) {
+        if (tempTools_[i] > 0) {
+            tools_[i] = static_cast<unsigned>(std::max<int64_t>(0, static_cast<int64_t>(tools_[i]) - tempTools_[i]));
+            post(MSG_CHANGE_TOOL);
+            tempTools_[i] = 0;
+        }
+    }
+}
+
+// ---- Timed gift and sign-in -----------------------------------------------------------------
+
+void CUserInfo::setTaskNoviceGift(bool on) {
+    secondTaskGift_ = on ? kTaskGiftSeconds : 0;
+    saveUserInfo();
+}
+
+bool CUserInfo::getLogined() const {
+    const std::string last = engine::UserDefault::getInstance()->getStringForKey(plainKey("LastLoginRewardDate"), "");
+    return last == GC_Tool::sharedTool()->getDate();
+}
+
+// ---- Generic string-map records -------------------------------------------------------------
+
+bool CUserInfo::saveData(const std::map<std::string, std::string>& values, const std::string& name) {
+    Json::Value record(Json::objectValue);
+    for (const auto& [key, value] : values) {
+        record[key] = value;
+    }
+    return ScrambledRecord::write(getKEYUSERINFO() + name, record);
+}
+
+bool CUserInfo::readData(std::map<std::string, std::string>& values, const std::string& name) {
+    Json::Value record;
+    if (ScrambledRecord::read(getKEYUSERINFO() + name, record, Json::objectValue) != ScrambledRecord::ReadResult::Parsed) {
+        return false;
+    }
+    for (auto& [key, value] : values) {
+        if (record.isMember(key) && record[key].isConvertibleTo(Json::stringValue)) {
+            value = record[key].asString();
+        }
+    }
+    return true;
+}
+
+// ---- Challenge daily check ------------------------------------------------------------------
+
+void CUserInfo::initCopyInfo() {
+    int64_t netMillis = 0;
+    bool ok = false;
+    // The fetch may wait on the network; it runs on its own thread and the load waits for it.
+    std::thread worker([&netMillis, &ok] { ok = kerapo::utils::getNetTime(netMillis); });
+    worker.join();
+    if (!ok) {
+        return;
+    }
+    _applyCopyDailyReset(netMillis);
+}
+
+void CUserInfo::_applyCopyDailyReset(int64_t netMillis) {
+    engine::UserDefault* store = engine::UserDefault::getInstance();
+    const std::string key = plainKey("LastCopyDlicResetSecTime");
+    const std::string stored = store->getStringForKey(key, "0");
+    const std::string todayMark = GC_Tool::millisecondToData(netMillis) + "0400";
+    const std::string current = GC_Tool::millisecondToDataMinute(netMillis);
+    if (todayMark == stored || !(current > stored)) {
+        return;
+    }
+    store->setStringForKey(key, todayMark);
+    store->flush();
+    if (stored == "0" && copyDlicPassed_) {
+        return;
+    }
+    copyDlicPlayCount_ = 3;
+    copyDlicPassed_ = false;
+    copyDlicCurLever_ = 1;
+    copyDlicShareCount_ = 1;
+}

@@ -1,0 +1,136 @@
+#include "player/ConfigTaskNovice.h"
+
+#include "engine/Log.h"
+#include "kerapo/utils.h"
+#include "player/CSVParser.h"
+#include "player/CUserInfo.h"
+#include "player/GC_Tool.h"
+
+namespace {
+std::string stateKey(int id) { return std::to_string(id) + "State"; }
+std::string stageKey(int id) { return std::to_string(id) + "TaskStage"; }
+}  // namespace
+
+bool ConfigTaskNovice::loadData() {
+    tasks_.clear();
+    CSVParser table("config/TasksNovice.csv");
+    if (table.getRowCount() == 0) {
+        engine::logWarn("player", "config/TasksNovice.csv is missing or empty: no novice tasks");
+    }
+    for (size_t r = 1; r < table.getRowCount(); ++r) {
+        auto task = std::make_unique<TaskNoviceInfo>();
+        task->id_ = GC_Tool::stringToInt(table.getCell(r, 0));
+        task->kind_ = table.getCell(r, 1);
+        task->text_ = table.getCell(r, 2);
+        task->needCount_ = GC_Tool::stringToInt(table.getCell(r, 3));
+        task->targetLevel_ = GC_Tool::stringToInt(table.getCell(r, 4));
+        task->text2_ = table.getCell(r, 5);
+        for (const std::string& entry : kerapo::utils::splitString(table.getCell(r, 6), ";")) {
+            const std::vector<std::string> parts = kerapo::utils::splitString(entry, ":");
+            if (parts.size() < 2) {
+                continue;
+            }
+            task->rewards_.emplace(GC_Tool::stringToInt(parts[0]), GC_Tool::stringToInt(parts[1]));
+        }
+        tasks_.push_back(std::move(task));
+    }
+
+    std::map<std::string, std::string> states;
+    for (const auto& task : tasks_) {
+        states[stateKey(task->id_)] = "0";
+        states[stageKey(task->id_)] = "0";
+    }
+    const bool stored = CUserInfo::sharedUserInfo()->readData(states, kRecordName);
+    if (stored) {
+        for (const auto& task : tasks_) {
+            task->curState_ = GC_Tool::stringToInt(states[stateKey(task->id_)]);
+            const int stage = GC_Tool::stringToInt(states[stageKey(task->id_)]);
+            task->stage_ = (stage >= TASK_STAGE_LOCKED && stage <= TASK_STAGE_REWARDED)
+                               ? static_cast<E_TASK_STAGE>(stage)
+                               : TASK_STAGE_LOCKED;
+        }
+    }
+    opendNewestTask();
+    return stored;
+}
+
+bool ConfigTaskNovice::saveInfo() {
+    std::map<std::string, std::string> states;
+    for (const auto& task : tasks_) {
+        states[stateKey(task->id_)] = std::to_string(task->curState_);
+        states[stageKey(task->id_)] = std::to_string(static_cast<int>(task->stage_));
+    }
+    return CUserInfo::sharedUserInfo()->saveData(states, kRecordName);
+}
+
+void ConfigTaskNovice::opendNewestTask() {
+    for (const auto& task : tasks_) {
+        if (task->stage_ == TASK_STAGE_OPEN) {
+            return;
+        }
+        if (task->stage_ == TASK_STAGE_LOCKED) {
+            task->stage_ = TASK_STAGE_OPEN;
+            return;
+        }
+    }
+}
+
+TaskNoviceInfo* ConfigTaskNovice::getItemByLevel(const std::string& kind, int level) {
+    for (const auto& task : tasks_) {
+        if (task->kind_ == kind && task->targetLevel_ == level) {
+            return task.get();
+        }
+    }
+    return nullptr;
+}
+
+TaskNoviceInfo* ConfigTaskNovice::getItemByName(int id) {
+    for (const auto& task : tasks_) {
+        if (task->id_ == id) {
+            return task.get();
+        }
+    }
+    return nullptr;
+}
+
+int ConfigTaskNovice::getCurTaskIdx() const {
+    for (size_t i = 0; i < tasks_.size(); ++i) {
+        if (tasks_[i]->stage_ == TASK_STAGE_OPEN) {
+            return static_cast<int>(i);
+        }
+    }
+    return 0;
+}
+
+bool ConfigTaskNovice::isFinishAll() const {
+    for (const auto& task : tasks_) {
+        if (task->stage_ != TASK_STAGE_FINISHED && task->stage_ != TASK_STAGE_REWARDED) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ConfigTaskNovice::isRewardedAll() const {
+    for (const auto& task : tasks_) {
+        if (task->stage_ != TASK_STAGE_REWARDED) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ConfigTaskNovice::isRewardAvailable() const {
+    for (const auto& task : tasks_) {
+        if (task->stage_ == TASK_STAGE_FINISHED) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ConfigTaskNovice::reset() {
+    for (const auto& task : tasks_) {
+        task->curState_ = 0;
+    }
+}

@@ -1,0 +1,66 @@
+// The challenge levels' daily reset, checked against the network time at each profile load.
+#include "PlayerFixture.h"
+
+namespace {
+
+constexpr int64_t kMarch10Noon = kNoonMarch10;          // 2024-03-10 12:00 UTC
+constexpr int64_t kMarch11Morning = 1710136800000LL;    // 2024-03-11 06:00 UTC
+
+void playedOut(CUserInfo* user, bool passed) {
+    user->setCopyDlicPlayCount(0);
+    user->setCopyDlicShareCount(0);
+    user->setCopyDlicCurLever(5);
+    user->setCopyDlicPassed(passed);
+}
+
+TEST_F(PlayerStoreTest, FirstCheckEverResetsAnUnfinishedChallengeAndStoresTheMark) {
+    CUserInfo* user = CUserInfo::sharedUserInfo();
+    playedOut(user, false);
+    user->_applyCopyDailyReset(kMarch10Noon);
+    EXPECT_EQ(plain("LastCopyDlicResetSecTimeTY_2"), "202403100400");
+    EXPECT_EQ(user->getCopyDlicPlayCount(), 3);
+    EXPECT_EQ(user->getCopyDlicShareCount(), 1);
+    EXPECT_EQ(user->getCopyDlicCurLever(), 1);
+
+    playedOut(user, false);
+    user->_applyCopyDailyReset(kMarch10Noon + 3600000);  // later the same UTC day: nothing
+    EXPECT_EQ(user->getCopyDlicPlayCount(), 0);
+}
+
+TEST_F(PlayerStoreTest, FirstCheckEverKeepsAFinishedChallenge) {
+    CUserInfo* user = CUserInfo::sharedUserInfo();
+    playedOut(user, true);
+    user->_applyCopyDailyReset(kMarch10Noon);
+    EXPECT_EQ(plain("LastCopyDlicResetSecTimeTY_2"), "202403100400");
+    EXPECT_TRUE(user->getCopyDlicPassed());
+    EXPECT_EQ(user->getCopyDlicPlayCount(), 0);
+}
+
+TEST_F(PlayerStoreTest, ANewUtcDateResetsEvenAFinishedChallengeAndASetBackClockDoesNot) {
+    CUserInfo* user = CUserInfo::sharedUserInfo();
+    setPlain("LastCopyDlicResetSecTimeTY_2", "202403100400");
+    playedOut(user, true);
+    user->_applyCopyDailyReset(kMarch11Morning);
+    EXPECT_EQ(plain("LastCopyDlicResetSecTimeTY_2"), "202403110400");
+    EXPECT_FALSE(user->getCopyDlicPassed());
+    EXPECT_EQ(user->getCopyDlicPlayCount(), 3);
+
+    playedOut(user, true);
+    user->_applyCopyDailyReset(kMarch10Noon);  // the clock went back a day
+    EXPECT_EQ(plain("LastCopyDlicResetSecTimeTY_2"), "202403110400");
+    EXPECT_TRUE(user->getCopyDlicPassed());
+}
+
+TEST_F(PlayerStoreTest, WithoutNetworkTimeTheLoadResetsNothing) {
+    CUserInfo* user = CUserInfo::sharedUserInfo();
+    playedOut(user, true);
+    user->saveUserInfo();
+    restart();
+    user = CUserInfo::sharedUserInfo();
+    EXPECT_EQ(user->getCopyDlicPlayCount(), 0);
+    EXPECT_TRUE(user->getCopyDlicPassed());
+    EXPECT_EQ(user->getCopyDlicCurLever(), 1);  // not stored: every load starts at level 1
+    EXPECT_EQ(plain("LastCopyDlicResetSecTimeTY_2"), "");
+}
+
+}  // namespace
