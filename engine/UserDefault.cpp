@@ -259,7 +259,7 @@ void UserDefault::load() {
 
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     const char* problem = nullptr;
-    if (std::memchr(data.data(), 0, data.size()))
+    if (!data.empty() && std::memchr(data.data(), 0, data.size()))
         problem = "it holds a zero byte";
     else if (doc.Parse(reinterpret_cast<const char*>(data.data()), data.size()) != tinyxml2::XML_SUCCESS)
         problem = doc.ErrorStr();

@@ -264,6 +264,7 @@ TEST_F(FileUtilsTest, LookupsFromWorkerThreadsWhileTheMainThreadChangesSearchPat
     put("b/m.txt", "b");
     MemorySource source;
     source.files = {{"s.txt", "s"}};
+    files_->setSearchPaths({dir_ + "a"});
     std::atomic<bool> stop{false};
     std::atomic<int> wrong{0};
     std::vector<std::thread> workers;
