@@ -398,14 +398,18 @@ bool writeFileAtomically(const std::string& fullPath, const void* data, size_t s
         return false;
     }
     const char* step = nullptr;
+    int error = 0;
+    auto failed = [&](const char* what) {
+        step = what;
+        error = errno;
+    };
     if (!writeAll(fd, static_cast<const uint8_t*>(data), size))
-        step = "write";
+        failed("write");
     else if (::fsync(fd) != 0)
-        step = "flush";
-    if (::close(fd) != 0 && !step) step = "close";
-    if (!step && ::rename(temp.c_str(), fullPath.c_str()) != 0) step = "rename";
+        failed("flush");
+    if (::close(fd) != 0 && !step) failed("close");
+    if (!step && ::rename(temp.c_str(), fullPath.c_str()) != 0) failed("rename");
     if (step) {
-        int error = errno;
         ::unlink(temp.c_str());
         logError(kTag, "can't write '%s' (%s): %s", fullPath.c_str(), step, std::strerror(error));
         return false;
