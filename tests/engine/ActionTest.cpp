@@ -1,0 +1,158 @@
+#include <cmath>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/ActionEase.h"
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+
+namespace engine::test {
+namespace {
+
+using Actions = EngineTest;
+
+TEST_F(Actions, MoveArrivesOnTimeAndSequencesChainExactly) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    std::vector<double> marks;
+    auto mark = [&] { marks.push_back(director()->getTotalTime()); };
+    n->runAction(Sequence::create({MoveTo::create(0.2f, {140, 0}), CallFunc::create(mark), DelayTime::create(0.3f),
+                                   CallFunc::create(mark), MoveBy::create(0.1f, {0, 70}), CallFunc::create(mark)}));
+    director()->advance(0.2f);
+    EXPECT_TRUE(marks.empty()) << "the first step counts zero time";
+    director()->step(1.0f / 60);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_TRUE(n->getPosition().equals({140, 0}));
+    director()->advance(1.0f);
+    ASSERT_EQ(marks.size(), 3u);
+    EXPECT_NEAR(marks[1] - marks[0], 0.3, 1e-6);
+    EXPECT_NEAR(marks[2] - marks[1], 0.1, 1e-6);
+    EXPECT_TRUE(n->getPosition().equals({140, 70}));
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(Actions, SpawnRepeatAndForever) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    int calls = 0;
+    n->runAction(Spawn::create({ScaleTo::create(0.5f, 2.0f), RotateBy::create(1.0f, 90)}));
+    n->runAction(Repeat::create(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })}), 3));
+    Node* spinner = Node::create();
+    scene->addChild(spinner);
+    spinner->runAction(RepeatForever::create(RotateBy::create(0.5f, 180)));
+    director()->advance(1.1f);
+    EXPECT_FLOAT_EQ(n->getScale(), 2.0f);
+    EXPECT_NEAR(n->getRotation(), 90, 1e-3);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(spinner->getNumberOfRunningActions(), 1u);
+    // 65 frames after the zero-time first one, and no frame lost where the loop starts over.
+    EXPECT_NEAR(spinner->getRotation(), 65 * 360.0f / 60, 0.01f);
+}
+
+TEST_F(Actions, StoppedByTagOrAllAndSafeWhenACallbackStopsItsOwnSequence) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    Action* tagged = MoveBy::create(1.0f, {100, 0});
+    tagged->setTag(7);
+    n->runAction(tagged);
+    n->runAction(FadeOut::create(1.0f));
+    director()->advance(0.5f);
+    n->stopActionByTag(7);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
+    float x = n->getPositionX();
+    director()->advance(1.0f);
+    EXPECT_EQ(n->getPositionX(), x);
+    EXPECT_EQ(n->getOpacity(), 0);
+
+    bool after = false;
+    n->runAction(Sequence::create({CallFunc::create([n] { n->stopAllActions(); }), CallFunc::create([&] { after = true; })}));
+    director()->advance(0.1f);
+    EXPECT_FALSE(after);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(Actions, ActionsRunFromCallbacksStartNextFrame) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    n->runAction(CallFunc::create([n] { n->runAction(MoveBy::create(0.1f, {10, 0})); }));
+    director()->step(1.0f / 60);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
+    director()->advance(0.2f);
+    EXPECT_NEAR(n->getPositionX(), 10, 1e-4);
+}
+
+TEST_F(Actions, JumpArcsAndLands) {
+    Node* ghost = Node::create();
+    scene->addChild(ghost);
+    ghost->runAction(JumpTo::create(0.4f, {70, 0}, 50, 1));
+    float highest = 0;
+    for (int i = 0; i < 30; ++i) {
+        director()->step(1.0f / 60);
+        highest = std::max(highest, ghost->getPositionY());
+    }
+    EXPECT_NEAR(highest, 50, 1.0);
+    EXPECT_TRUE(ghost->getPosition().equals({70, 0}));
+}
+
+TEST_F(Actions, PathsPassTheirPoints) {
+    Node* a = Node::create();
+    Node* b = Node::create();
+    scene->addChild(a);
+    scene->addChild(b);
+    a->runAction(BezierTo::create(0.5f, {{200, 0}, {0, 100}, {200, 100}}));
+    b->setPosition(60, 50);
+    b->runAction(CardinalSplineTo::create(0.6f, {{60, 50}, {198, 402}, {333, 492}}, 0));
+    director()->advance(0.32f);  // half of the spline: the middle point
+    EXPECT_NEAR(b->getPositionX(), 198, 12);
+    EXPECT_NEAR(b->getPositionY(), 402, 12);
+    director()->advance(0.5f);
+    EXPECT_TRUE(a->getPosition().equals({200, 0}));
+    EXPECT_TRUE(b->getPosition().equals({333, 492}));
+}
+
+TEST_F(Actions, EasesKeepTheirEndsAndShape) {
+    struct Case {
+        const char* name;
+        float (*curve)(float);
+    };
+    const Case curves[] = {
+        {"sineIn", easing::sineIn},   {"sineOut", easing::sineOut},     {"sineInOut", easing::sineInOut},
+        {"expoOut", easing::expoOut}, {"expoInOut", easing::expoInOut}, {"backIn", easing::backIn},
+        {"backOut", easing::backOut}, {"bounceOut", easing::bounceOut}, {"bounceIn", easing::bounceIn},
+    };
+    for (const Case& c : curves) {
+        EXPECT_NEAR(c.curve(0), 0, 1e-3) << c.name;
+        EXPECT_NEAR(c.curve(1), 1, 1e-3) << c.name;
+    }
+    EXPECT_LT(easing::backIn(0.2f), 0) << "back eases overshoot";
+    EXPECT_GT(easing::elasticOut(0.1f, 0.3f), 1) << "elastic overshoots early";
+    EXPECT_GT(easing::sineOut(0.5f), 0.5f);
+
+    // An eased move reaches the end exactly; EaseOut runs ahead of a plain move halfway.
+    Node* plain = Node::create();
+    Node* eased = Node::create();
+    scene->addChild(plain);
+    scene->addChild(eased);
+    plain->runAction(MoveBy::create(1.0f, {100, 0}));
+    eased->runAction(EaseOut::create(MoveBy::create(1.0f, {100, 0}), 2));
+    director()->advance(0.5f);
+    EXPECT_GT(eased->getPositionX(), plain->getPositionX() + 10);
+    director()->advance(0.6f);
+    EXPECT_FLOAT_EQ(eased->getPositionX(), 100);
+    EXPECT_NEAR(plain->getPositionX(), 100, 1e-4);
+}
+
+TEST_F(Actions, InstantActionsAndReverse) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    n->runAction(Sequence::create({Hide::create(), Place::create({5, 6}), MoveBy::create(0.1f, {10, 0}),
+                                   MoveBy::create(0.1f, {10, 0})->reverse(), Show::create()}));
+    director()->step(1.0f / 60);
+    EXPECT_FALSE(n->isVisible());
+    director()->advance(0.3f);
+    EXPECT_TRUE(n->isVisible());
+    EXPECT_TRUE(n->getPosition().equals({5, 6}, 1e-3f));
+}
+
+}  // namespace
+}  // namespace engine::test
