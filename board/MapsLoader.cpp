@@ -8,7 +8,6 @@
 #include <thread>
 
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include "engine/FileUtils.h"
@@ -33,39 +32,87 @@ enum class FieldKey {
     Checksum, VersionCode,
 };
 
-struct KeyName {
-    const char* text;
-    unsigned length;
-    FieldKey key;
-};
+// `n` bytes (at most 8) of `p` as one word; a constant `n` makes it a plain load.
+inline uint64_t word(const char* p, size_t n) {
+    uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    return w;
+}
 
-#define TIVRA_KEY(s, k) {s, sizeof(s) - 1, FieldKey::k}
-constexpr KeyName kDataKeys[] = {
-    TIVRA_KEY("level", Level),         TIVRA_KEY("destScore", DestScore),
-    TIVRA_KEY("moves", Moves),         TIVRA_KEY("bonus", Bonus),
-    TIVRA_KEY("effect", Effect),       TIVRA_KEY("boss", Boss),
-    TIVRA_KEY("maps", Maps),           TIVRA_KEY("dest_candys", DestCandys),
-    TIVRA_KEY("dest_blanks", DestBlanks), TIVRA_KEY("extra_falls", ExtraFalls),
-    TIVRA_KEY("skills", Skills),       TIVRA_KEY("name", Name),
-    TIVRA_KEY("skins", Skins),         TIVRA_KEY("blood", Blood),
-    TIVRA_KEY("rating", Rating),       TIVRA_KEY("strength", Strength),
-    TIVRA_KEY("id", Id),               TIVRA_KEY("var2", Var2),
-    TIVRA_KEY("var3", Var3),           TIVRA_KEY("var4", Var4),
-    TIVRA_KEY("checksum", Checksum),   TIVRA_KEY("versionCode", VersionCode),
-};
-constexpr KeyName kEntryKeys[] = {
-    TIVRA_KEY("ix", Ix),               TIVRA_KEY("iy", Iy),
-    TIVRA_KEY("color", Color),         TIVRA_KEY("fill_type", FillType),
-    TIVRA_KEY("shape_type", ShapeType), TIVRA_KEY("rope_vert", RopeVert),
-    TIVRA_KEY("rope_hori", RopeHori),  TIVRA_KEY("num", Num),
-    TIVRA_KEY("objType", ObjType),
-};
-#undef TIVRA_KEY
-
+// Whether the key `text` of `length` bytes is `literal` (at most 16 bytes). Compared as one or
+// two words: keys are compared tens of thousands of times per start-up.
 template <size_t N>
-FieldKey findKey(const KeyName (&table)[N], const char* text, unsigned length) {
-    for (const KeyName& k : table)
-        if (k.length == length && std::memcmp(k.text, text, length) == 0) return k.key;
+inline bool is(const char* text, unsigned length, const char (&literal)[N]) {
+    constexpr size_t L = N - 1;
+    static_assert(L <= 16, "keys are short");
+    if (length != L) return false;
+    if constexpr (L <= 8) {
+        return word(text, L) == word(literal, L);
+    } else {
+        return word(text, 8) == word(literal, 8) && word(text + 8, L - 8) == word(literal + 8, L - 8);
+    }
+}
+
+// Keys of "_DataRoot" (level, boss and header files alike).
+FieldKey dataKey(const char* t, unsigned n) {
+    switch (t[0]) {
+    case 'b':
+        if (is(t, n, "boss")) return FieldKey::Boss;
+        if (is(t, n, "bonus")) return FieldKey::Bonus;
+        if (is(t, n, "blood")) return FieldKey::Blood;
+        break;
+    case 'c': if (is(t, n, "checksum")) return FieldKey::Checksum; break;
+    case 'd':
+        if (is(t, n, "destScore")) return FieldKey::DestScore;
+        if (is(t, n, "dest_candys")) return FieldKey::DestCandys;
+        if (is(t, n, "dest_blanks")) return FieldKey::DestBlanks;
+        break;
+    case 'e':
+        if (is(t, n, "effect")) return FieldKey::Effect;
+        if (is(t, n, "extra_falls")) return FieldKey::ExtraFalls;
+        break;
+    case 'i': if (is(t, n, "id")) return FieldKey::Id; break;
+    case 'l': if (is(t, n, "level")) return FieldKey::Level; break;
+    case 'm':
+        if (is(t, n, "maps")) return FieldKey::Maps;
+        if (is(t, n, "moves")) return FieldKey::Moves;
+        break;
+    case 'n': if (is(t, n, "name")) return FieldKey::Name; break;
+    case 'r': if (is(t, n, "rating")) return FieldKey::Rating; break;
+    case 's':
+        if (is(t, n, "skills")) return FieldKey::Skills;
+        if (is(t, n, "skins")) return FieldKey::Skins;
+        if (is(t, n, "strength")) return FieldKey::Strength;
+        break;
+    case 'v':
+        if (is(t, n, "var2")) return FieldKey::Var2;
+        if (is(t, n, "var3")) return FieldKey::Var3;
+        if (is(t, n, "var4")) return FieldKey::Var4;
+        if (is(t, n, "versionCode")) return FieldKey::VersionCode;
+        break;
+    default: break;
+    }
+    return FieldKey::None;
+}
+
+// Keys of the entries of "maps", "dest_candys", "dest_blanks" and "extra_falls".
+FieldKey entryKey(const char* t, unsigned n) {
+    switch (t[0]) {
+    case 'i':
+        if (is(t, n, "ix")) return FieldKey::Ix;
+        if (is(t, n, "iy")) return FieldKey::Iy;
+        break;
+    case 'c': if (is(t, n, "color")) return FieldKey::Color; break;
+    case 'f': if (is(t, n, "fill_type")) return FieldKey::FillType; break;
+    case 's': if (is(t, n, "shape_type")) return FieldKey::ShapeType; break;
+    case 'r':
+        if (is(t, n, "rope_vert")) return FieldKey::RopeVert;
+        if (is(t, n, "rope_hori")) return FieldKey::RopeHori;
+        break;
+    case 'n': if (is(t, n, "num")) return FieldKey::Num; break;
+    case 'o': if (is(t, n, "objType")) return FieldKey::ObjType; break;
+    default: break;
+    }
     return FieldKey::None;
 }
 
@@ -99,6 +146,7 @@ public:
     // Name of the first key whose value did not fit (for the warning); null when none.
     const char* firstBadKey() const { return firstBad_; }
     int badCount() const { return badCount_; }
+    bool tooDeep() const { return tooDeep_; }
 
     // Scalars.
     bool Null() { return scalar(Value::notInt()); }
@@ -125,30 +173,28 @@ public:
 
     // Containers.
     bool StartObject() {
+        bool ok;
         switch (context()) {
-        case Ctx::Top: push(Ctx::Root); break;
-        case Ctx::Root: push(key_ == FieldKey::DataRoot ? Ctx::Data : Ctx::Skip); break;
+        case Ctx::Top: ok = push(Ctx::Root); break;
+        case Ctx::Root: ok = push(key_ == FieldKey::DataRoot ? Ctx::Data : Ctx::Skip); break;
         case Ctx::Array:
-            push(Ctx::Entry);
+            ok = push(Ctx::Entry);
             entry_ = Entry{};
             break;
-        default: push(Ctx::Skip); break;
+        default: ok = push(Ctx::Skip); break;
         }
         key_ = FieldKey::None;
-        return true;
+        return ok;
     }
     bool Key(const char* text, rapidjson::SizeType length, bool) {
         switch (context()) {
-        case Ctx::Root:
-            key_ = (length == 9 && std::memcmp(text, "_DataRoot", 9) == 0) ? FieldKey::DataRoot : FieldKey::None;
-            break;
-        case Ctx::Data: key_ = findKey(kDataKeys, text, length); break;
-        case Ctx::Entry: key_ = findKey(kEntryKeys, text, length); break;
+        case Ctx::Root: key_ = is(text, length, "_DataRoot") ? FieldKey::DataRoot : FieldKey::None; break;
+        case Ctx::Data: key_ = length ? dataKey(text, length) : FieldKey::None; break;
+        case Ctx::Entry: key_ = length ? entryKey(text, length) : FieldKey::None; break;
         default: key_ = FieldKey::None; break;
         }
-        const size_t n = length < sizeof keyText_ - 1 ? length : sizeof keyText_ - 1;
-        std::memcpy(keyText_, text, n);
-        keyText_[n] = 0;
+        keyText_ = text;  // parsed in place: stays valid for the whole parse
+        keyLength_ = length;
         return true;
     }
     bool EndObject(rapidjson::SizeType) {
@@ -157,16 +203,17 @@ public:
         return true;
     }
     bool StartArray() {
+        bool ok;
         if (context() == Ctx::Data && target_.level &&
             (key_ == FieldKey::Maps || key_ == FieldKey::DestCandys || key_ == FieldKey::DestBlanks || key_ == FieldKey::ExtraFalls)) {
-            push(Ctx::Array);
+            ok = push(Ctx::Array);
             array_ = key_;
             arrayIndex_ = 0;
         } else {
-            push(Ctx::Skip);
+            ok = push(Ctx::Skip);
         }
         key_ = FieldKey::None;
-        return true;
+        return ok;
     }
     bool EndArray(rapidjson::SizeType) {
         pop();
@@ -191,9 +238,13 @@ private:
 
     // Nothing deeper than kMaxDepth is ever read, so it is all skipped.
     Ctx context() const { return depth_ == 0 ? Ctx::Top : depth_ > kMaxDepth ? Ctx::Skip : stack_[depth_ - 1]; }
-    void push(Ctx c) {
+    // False past kMaxNesting, which stops the parser: no level file nests that deep, and the
+    // parser recurses once per level.
+    bool push(Ctx c) {
         if (depth_ < kMaxDepth) stack_[depth_] = c;
         ++depth_;
+        if (depth_ > kMaxNesting) tooDeep_ = true;
+        return !tooDeep_;
     }
     void pop() {
         if (depth_ > 0) --depth_;
@@ -215,7 +266,7 @@ private:
         }
         field = 0;
         if (!firstBad_) {
-            firstBadCopy_.assign(keyText_);
+            firstBadCopy_.assign(keyText_ ? keyText_ : "", keyLength_);
             firstBad_ = firstBadCopy_.c_str();
         }
         ++badCount_;
@@ -309,19 +360,22 @@ private:
         }
     }
 
-    static constexpr int kMaxDepth = 8;
+    static constexpr int kMaxDepth = 8;      // contexts kept; deeper is all skipped
+    static constexpr int kMaxNesting = 64;  // deeper stops the parse
 
     Target target_;
     Ctx stack_[kMaxDepth] = {};
     int depth_ = 0;
     FieldKey key_ = FieldKey::None;  // key of the value that comes next in a Data or Entry context
-    char keyText_[32] = {};  // the key last read, for the warning
+    const char* keyText_ = nullptr;  // the key last read, for the warning
+    unsigned keyLength_ = 0;
     FieldKey array_ = FieldKey::None;
     int arrayIndex_ = 0;
     Entry entry_;
     const char* firstBad_ = nullptr;
     std::string firstBadCopy_;
     int badCount_ = 0;
+    bool tooDeep_ = false;
 };
 
 // Reads `path` and fills `target`. False, with the file's log line, when the file cannot be
@@ -337,13 +391,20 @@ bool readDocument(const std::string& path, const Target& target) {
         return false;
     }
 
+    // Parsed in place: keys and strings are read straight from the buffer, never copied. A NUL
+    // byte ends the text. The recursive parser is the fast one; the handler bounds its depth.
+    data.push_back(0);
     DocumentHandler handler(target);
-    rapidjson::MemoryStream stream(reinterpret_cast<const char*>(data.data()), data.size());
+    rapidjson::InsituStringStream stream(reinterpret_cast<char*>(data.data()));
     rapidjson::Reader reader;
-    rapidjson::ParseResult result = reader.Parse<rapidjson::kParseIterativeFlag>(stream, handler);
+    rapidjson::ParseResult result =
+        reader.Parse<rapidjson::kParseInsituFlag>(stream, handler);
     if (result.IsError()) {
         engine::logWarn(kTag, "GetParseError %s\n", rapidjson::GetParseError_En(result.Code()));
-        engine::logWarn(kTag, "%s: parse error at offset %zu", path.c_str(), result.Offset());
+        if (handler.tooDeep())
+            engine::logWarn(kTag, "%s: nested deeper than any level file, not read", path.c_str());
+        else
+            engine::logWarn(kTag, "%s: parse error at offset %zu", path.c_str(), result.Offset());
         return false;
     }
     if (handler.firstBadKey())

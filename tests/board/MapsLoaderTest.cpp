@@ -155,6 +155,20 @@ TEST_F(MapsLoaderTest, EveryFailingFileKeepsTheRecordAndLogsItsLine) {
     }
 }
 
+TEST_F(MapsLoaderTest, AbsurdNestingIsRefusedWithoutExhaustingTheStack) {
+    makeContent();
+    const int depth = 200000;
+    write("configMaps/Map_1.json",
+          "{\"_DataRoot\":{\"level\":1,\"x\":" + std::string(depth, '[') + std::string(depth, ']') + "}}");
+    MapsLoader loader;
+    _T_CANDY_MAPS r = markedRecord();
+    BoardLog log;
+    EXPECT_FALSE(loader.loadMapJsData(r, "configMaps/Map_1.json"));
+    EXPECT_EQ(r.level, 99);
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines[0].rfind("GetParseError ", 0), 0u) << log.lines[0];
+}
+
 TEST_F(MapsLoaderTest, DocumentsWithoutDataRootParseToAFreshRecord) {
     for (const char* file : {"loader_root_array.json", "loader_no_dataroot.json"}) {
         SCOPED_TRACE(file);
