@@ -1,0 +1,39 @@
+// Manifest: the list of content files the game names and how each one is made.
+//
+// One entry per line; '#' starts a comment:
+//   picture PATH WIDTH HEIGHT        drawn by tivra-content
+//   font PATH SIZE STYLE GLYPHS      a bitmap font PATH (".fnt") and its page (same name, ".png")
+//   list PATH FOLDER                 a list of the pictures of FOLDER, one file name a line
+//   file PATH                        hand-written, kept in assets/
+// Paths are relative to the content root, as the game asks for them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace content {
+
+// ---- Types ----------------------------------------------------------------------------------
+
+struct ManifestEntry {
+    std::string kind;      // "picture", "font", "list" or "file"
+    std::string path;
+    int width = 0;         // picture
+    int height = 0;        // picture
+    int size = 0;          // font: pixel size
+    std::string style;     // font: colour scheme
+    std::string glyphs;    // font: "ascii" or "zh"
+    std::string folder;    // list
+    int line = 0;          // line in the manifest, for messages
+};
+
+// ---- Operations -----------------------------------------------------------------------------
+
+// Reads the manifest; false (with the bad line on stderr) when it cannot be read or a line is
+// malformed.
+bool readManifest(const std::string& path, std::vector<ManifestEntry>& out);
+
+// The page picture that goes with a font: "GUI/fonts/x.fnt" -> "GUI/fonts/x.png".
+std::string fontPagePath(const std::string& fntPath);
+
+}  // namespace content
