@@ -4,7 +4,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include <rapidjson/error/en.h>
@@ -138,7 +137,7 @@ void copyCut(char* field, size_t capacity, const char* text, size_t length) {
 
 // A streaming reader of the level, boss and header files: fills the target as the parser
 // walks the document, without building a tree. Only "_DataRoot" of the root object is read;
-// everything else is skipped, however deeply nested.
+// everything else is skipped. A document nested deeper than 64 levels is refused.
 class DocumentHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, DocumentHandler> {
 public:
     explicit DocumentHandler(const Target& target) : target_(target) {}
