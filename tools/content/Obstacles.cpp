@@ -221,11 +221,11 @@ void paintCannon(Canvas& c) {
     // Barrel pointing right, on a round base.
     Sdf barrel = [ctr, r](Vec2 p) {
         float x = p.x - ctr.x, y = p.y - ctr.y;
-        float half = r * (0.30f + 0.06f * clamp01((x + r * 0.2f) / (r * 1.1f)));
-        return sdBox({x - r * 0.38f, y}, r * 0.58f, half, r * 0.10f);
+        float half = r * (0.32f + 0.08f * clamp01((x + r * 0.1f) / (r * 0.9f)));
+        return sdBox({x - r * 0.30f, y}, r * 0.52f, half, r * 0.10f);
     };
-    Sdf muzzle = at({ctr.x + r * 0.90f, ctr.y}, [r](Vec2 p) { return sdBox(p, r * 0.12f, r * 0.44f, r * 0.08f); });
-    Sdf base = at({ctr.x - r * 0.35f, ctr.y}, [r](Vec2 p) { return sdCircle(p, r * 0.60f); });
+    Sdf muzzle = at({ctr.x + r * 0.80f, ctr.y}, [r](Vec2 p) { return sdBox(p, r * 0.13f, r * 0.50f, r * 0.08f); });
+    Sdf base = at({ctr.x - r * 0.34f, ctr.y}, [r](Vec2 p) { return sdCircle(p, r * 0.62f); });
     Sdf whole = unite(unite(barrel, muzzle), base);
     dropShadow(c, whole, r * 0.04f, r * 0.1f, r * 0.16f, 0.45f);
     // Candy-cane barrel.
@@ -250,7 +250,7 @@ void paintCannon(Canvas& c) {
     gold.shadow = 0;
     gold.gloss = 0.5f;
     glossyBody(c, muzzle, rgb(255, 200, 40), rgb(120, 70, 0), gold);
-    c.fill(at({ctr.x + r * 0.98f, ctr.y}, [r](Vec2 p) { return sdEllipse(p, r * 0.05f, r * 0.24f); }), rgb(60, 20, 30));
+    c.fill(at({ctr.x + r * 0.88f, ctr.y}, [r](Vec2 p) { return sdEllipse(p, r * 0.05f, r * 0.28f); }), rgb(60, 20, 30));
     // The base: a chocolate drum with a gold rivet.
     GlossStyle drum;
     drum.size = r * 0.6f;
@@ -258,7 +258,7 @@ void paintCannon(Canvas& c) {
     drum.shadow = 0;
     glossyBody(c, base, rgb(150, 86, 50), rgb(60, 28, 14), drum);
     c.fill(ring(grown(base, -r * 0.16f), 2.0f), withAlpha(rgb(90, 46, 22), 0.9f));
-    Sdf rivet = at({ctr.x - r * 0.35f, ctr.y}, [r](Vec2 p) { return sdCircle(p, r * 0.17f); });
+    Sdf rivet = at({ctr.x - r * 0.34f, ctr.y}, [r](Vec2 p) { return sdCircle(p, r * 0.17f); });
     glossyBody(c, rivet, rgb(255, 210, 60), rgb(120, 70, 0), gold);
 }
 
