@@ -10,6 +10,7 @@ ModelPiece ModelPiece::candy(int color, int kind, bool frozen) {
     p.frozen = frozen;
     p.canFall = !frozen;
     p.canTouch = !frozen;
+    p.ropeHolds = true;
     return p;
 }
 
@@ -36,12 +37,10 @@ int BoardModel::topOfRow(int ix) const {
     return -1;
 }
 
-void BoardModel::holdPiecesOnRopes() {
-    for (int i = 0; i < kBoardCols * kBoardRows; ++i) {
-        ModelCell& c = cells[i];
-        if (c.ropeBottom && i >= kBoardCols && (c.piece.isCandy() || c.piece.kind == KIND_GHOST))
-            c.piece.canFall = false;
-    }
+bool BoardModel::canFallAt(InPos p) const {
+    const ModelCell& c = at(p);
+    if (!c.piece.exists() || !c.piece.canFall) return false;
+    return !(c.piece.ropeHolds && p.iy > 0 && c.ropeBottom);
 }
 
 BoardModel BoardModel::fromRows(const std::vector<const char*>& rowsTopFirst) {
@@ -65,7 +64,7 @@ BoardModel BoardModel::fromRows(const std::vector<const char*>& rowsTopFirst) {
                 case 'C': p = ModelPiece::candy(color, KIND_CANDY, true); break;
                 case 'P': p = ModelPiece::candy(color, KIND_PAPER_CANDY, true); break;
                 case 's': p.kind = KIND_STONE; break;
-                case 'g': p.kind = KIND_GHOST; p.color = color; p.canFall = true; break;
+                case 'g': p.kind = KIND_GHOST; p.color = color; p.canFall = p.ropeHolds = true; break;
                 case 'n': p.kind = KIND_CANNON; break;
                 case 'm': p.kind = KIND_GEM; p.canFall = true; break;
                 default: break;

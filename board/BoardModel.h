@@ -38,7 +38,8 @@ struct ModelPiece {
     int kind = 0;            // E_OBJECT_KIND, 0 for none
     int color = COLOR_NONE;  // E_CANDY_COLOR
     bool frozen = false;
-    bool canFall = false;    // the piece's own canFall()
+    bool canFall = false;    // whether it falls at all (not frozen, not a stone or cannon)
+    bool ropeHolds = false;  // a horizontal rope under its cell holds it (candies and ghosts)
     bool canTouch = false;   // the piece's own canTouch()
     int id = -1;             // the caller's handle (for example an index into its piece list)
 
@@ -75,9 +76,9 @@ struct BoardModel {
     bool ropeBetween(InPos a, InPos b) const;
     // Highest iy of an enabled cell of the row that holds no cannon, -1 when none.
     int topOfRow(int ix) const;
-    // Makes candies and ghosts standing on a horizontal rope unable to fall, as their pieces
-    // report it (a gem still counts as able to fall). For models built by hand.
-    void holdPiecesOnRopes();
+    // Whether the piece in the cell can fall from there: it falls at all and no horizontal rope
+    // under the cell holds it (a gem still counts as able to fall on a rope).
+    bool canFallAt(InPos p) const;
 
     // Builds a model from text rows, top row first (for tests and tools). Each cell is two
     // characters: kind ('.' empty cell, '#' no cell, 'c' candy, 'p' paper candy, 'C'/'P' frozen

@@ -17,14 +17,14 @@ bool sideBlocked(const BoardModel& m, int ix, int iy) {
     const InPos side{ix, iy};
     if (!m.enabled(side)) return true;
     const ModelPiece& p = m.piece(side);
-    if (p.exists() && !p.canFall) return true;
+    if (p.exists() && !m.canFallAt(side)) return true;
     if (!p.exists()) {
         bool bringsNothing = true;
         for (int y = iy + 1; y < kBoardRows; ++y) {
             const ModelCell& c = m.at(ix, y);
             if (!c.levelCell) break;
             if (c.piece.exists()) {
-                bringsNothing = !c.piece.canFall;
+                bringsNothing = !m.canFallAt({ix, y});
                 break;
             }
         }
@@ -100,7 +100,7 @@ std::vector<FallMove> refill(BoardModel& m, const SpawnFn& spawn) {
         for (int x = 0; x < kBoardCols; ++x) {
             for (int y = 0; y < kBoardRows; ++y) {
                 const ModelPiece p = m.at(x, y).piece;
-                if (!p.exists() || !p.canFall) continue;
+                if (!m.canFallAt({x, y})) continue;
                 const FallPath path = fallPath(m, {x, y}, true);
                 if (path.empty()) continue;
                 const InPos to = pathEnd({x, y}, path);

@@ -130,12 +130,12 @@ TEST(FallRules, RopeHoldsThePieceAboveIt) {
     // Column 1: candy in line 2 on a rope, lines 1 and 0 empty.
     BoardModel m = BoardModel::fromRows({"c3 c1 c3", "c2 .0 c2", "c3 .0 c3"});
     m.at(1, 2).ropeBottom = true;
-    m.holdPiecesOnRopes();
-    EXPECT_FALSE(m.piece({1, 2}).canFall);
+    EXPECT_FALSE(m.canFallAt({1, 2}));
     // The gem still counts as able to fall: it cannot drop, but its neighbours are full and
     // cannot fill line 1 of column 1 for it... they can fall, so the gem stays.
     m.at(1, 2).piece.kind = KIND_GEM;
-    m.at(1, 2).piece.canFall = true;
+    m.at(1, 2).piece.ropeHolds = false;
+    EXPECT_TRUE(m.canFallAt({1, 2}));
     EXPECT_TRUE(fallPath(m, {1, 2}, true).empty());
     // With the right neighbour a stone the gem slides down to the right past the rope.
     m.at(2, 2).piece = ModelPiece{};

@@ -1,0 +1,27 @@
+// CRope: a rope on a cell edge. A horizontal rope lies on the cell's bottom edge and holds the
+// piece in the cell; either kind keeps the two cells it separates from being swapped. It breaks
+// after two matches across it.
+#pragma once
+
+#include "board/BoardTypes.h"
+#include "engine/Node.h"
+
+class CRope : public engine::Node {
+public:
+    static CRope* create(InPos p, bool horizontal);
+    bool init(InPos p, bool horizontal);
+
+    InPos getInPos() const { return inPos_; }
+    bool isHorizontal() const { return horizontal_; }
+    int getStrength() const { return strength_; }
+    // One hit: strength 2 shows the damaged picture, strength 1 removes the rope.
+    void broken();
+
+private:
+    void showPicture();
+
+    InPos inPos_;
+    bool horizontal_ = false;
+    int strength_ = 2;
+    engine::Node* picture_ = nullptr;
+};

@@ -1,0 +1,79 @@
+// Candy: a plain candy of one colour; the piece the player swaps and matches.
+//
+// A candy carries a number (1 to 9) that effects raise, may be frozen in ice (then it cannot be
+// touched, swapped or fall, and a clear only breaks the ice), and is highlighted while selected.
+// Paper candies (`PaperCandy`) are candies of kind 2 with their own pictures.
+#pragma once
+
+#include "board/CObject.h"
+
+// ---- The candy ------------------------------------------------------------------------------
+
+class Candy : public CObject {
+public:
+    static Candy* create(E_CANDY_COLOR color);
+    bool init(E_CANDY_COLOR color);
+
+    // CObject.
+    bool canFall() override;
+    bool canTouch() override { return !frozen_; }
+    void affected(CObject* by, float delay) override {}
+    int TYPE() override { return KIND_CANDY; }
+    engine::Rect getTextureRect() override { return {0, 0, 70, 70}; }
+    void shakeFallDown() override;
+    // Frozen: loses its ice; otherwise blasted with the burst animation.
+    void crash() override;
+
+    // Virtual operations added by candies, in this order.
+    virtual E_CANDY_COLOR getCandyColor() { return color_; }
+    virtual void setCandyColor(E_CANDY_COLOR color);
+    virtual int getIncreasement() { return number_; }
+    virtual void setIncreasement(int number);
+    virtual E_CANDY_COLOR getExchangeCandyColor() { return exchangeColor_; }
+    virtual void setExchangeCandyColor(E_CANDY_COLOR color) { exchangeColor_ = color; }
+    virtual int getExchangeIncreasement() { return exchangeNumber_; }
+    virtual void setExchangeIncreasement(int number) { exchangeNumber_ = number; }
+    // Frozen: loses its ice; otherwise blasted at once, without the burst animation.
+    virtual void crashQuick();
+    // Shows the picture for the colour and highlight.
+    virtual void updateDisplayShape();
+    // Highlights the candy (bigger picture).
+    virtual void hilight();
+
+    // Same colour and same kind.
+    bool equals(Candy* other);
+    // Selection.
+    bool isHilighted() const { return highlighted_; }
+    void unHilight();
+    // A touch on the candy: toggles the highlight.
+    void beTouched();
+    // Ice.
+    bool isFrozen() const { return frozen_; }
+    void beFrozen();
+    void unFrozen();
+    // Number: +1 up to 9 (not while frozen), shown above 1; back to 1.
+    void addIncresement();
+    void unAffected();
+    // Hides the candy, fires its cell's effect and removes it (after the burst animation when
+    // `burst`); only while it is visible.
+    void blast(bool burst);
+
+    void onEnter() override;
+    // The picture node (hint pulses run on it, so they do not count as the candy moving).
+    engine::Node* getPicture() const { return picture_; }
+
+protected:
+    // The picture file for the current look.
+    virtual std::string pictureFile() const;
+    void showNumber();
+
+    bool highlighted_ = false;
+    engine::Node* picture_ = nullptr;
+    engine::Node* numberLabel_ = nullptr;
+    engine::Node* ice_ = nullptr;
+    bool frozen_ = false;
+    E_CANDY_COLOR color_ = COLOR_NONE;
+    int number_ = 1;
+    E_CANDY_COLOR exchangeColor_ = COLOR_NONE;
+    int exchangeNumber_ = 1;
+};

@@ -1,0 +1,338 @@
+// ChessLayer: the board: a 9 by 9 grid of cells, the ropes between them and the pieces in them,
+// and the turn cycle that drives swaps, matches, effects, refills and shuffles.
+//
+// The session creates the board, lays a level out with `loadMap`, registers itself as the
+// board's handler and starts it with `onStart`. From then on the board runs its own update every
+// 0.05 s: whenever it is free and nothing moves it does the next thing that is due, in this
+// order: refill, match, end-of-step actions of ghosts and cannons, bonus clearing, dead-board
+// shuffle, otherwise idle work (hint and idle timers). Each action locks the board and
+// schedules its own unlock for when its animations are over.
+//
+// States: 0 free (touches accepted), 1 locked, 2 a tool is armed, 3 a swap was accepted and
+// groups are cleared one by one.
+//
+// The rules themselves are plain functions over a `BoardModel` (MatchRules, FallRules,
+// MoveSearch); this class builds the model from its pieces and turns results into pieces and
+// animations. Layer structure, bottom to top: cell root (tag 10), back and front effect nodes,
+// clip node with the piece layer and the cross-effect node, edge lines (tags 11 and 12), rope
+// node, top effect layer.
+//
+// Example:
+//     ChessLayer* board = ChessLayer::create();
+//     scene->addChild(board);
+//     board->loadMap(level);             // the record must outlive the board
+//     board->setHandlerDelegate(session);
+//     board->onStart();
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "board/BoardModel.h"
+#include "board/CandyFactory.h"
+#include "board/FallRules.h"
+#include "board/MapsLoader.h"
+#include "engine/Scene.h"
+
+class CBox;
+class CCannon;
+class CGhost;
+class CObject;
+class CRope;
+class Candy;
+class ChessHandlerDelegate;
+class ChessSessionOps;
+class EffectBumper;
+namespace engine {
+class Event;
+class EventListenerTouchOneByOne;
+class Touch;
+}
+
+// ---- The board ------------------------------------------------------------------------------
+
+class ChessLayer : public engine::Layer {
+public:
+    enum State { STATE_FREE = 0, STATE_LOCKED = 1, STATE_TOOL = 2, STATE_CHECK = 3 };
+
+    // Tags of the board's own nodes.
+    enum { TAG_CELL_ROOT = 10, TAG_EDGE_H = 11, TAG_EDGE_V = 12, TAG_DIM_COVER = 554 };
+
+    static ChessLayer* create();
+    bool init() override;
+    ~ChessLayer() override;
+
+    // ---- Creation and layout ----------------------------------------------------------------
+
+    // Lays a level out (spawn sheet, seeds, cells, ropes, pieces, edges). The board keeps a
+    // pointer to the record, which must outlive it. May be called again (ropes stay).
+    void loadMap(_T_CANDY_MAPS& level);
+    const _T_CANDY_MAPS* getLevel() const { return level_; }
+    void setHandlerDelegate(ChessHandlerDelegate* handler) { handler_ = handler; }
+    ChessHandlerDelegate* getHandlerDelegate() const { return handler_; }
+    // The session operations the board calls (not owned; may be null).
+    void setSessionOps(ChessSessionOps* ops) { session_ = ops; }
+    CandyFactory& getFactory() { return factory_; }
+
+    // ---- Lookups (null or empty outside the grid) -------------------------------------------
+
+    CObject* getCObjectByInPos(int ix, int iy);
+    CObject* getCObjectByInPos(InPos p) { return getCObjectByInPos(p.ix, p.iy); }
+    // Only candies and paper candies.
+    Candy* getCandyByInPos(int ix, int iy);
+    Candy* getCandyByInPos(InPos p) { return getCandyByInPos(p.ix, p.iy); }
+    Candy* getCandyByIndex(int index);
+    // The piece with tag index + 1000, any kind.
+    CObject* getCandyById(int index);
+    Candy* getCandyByPos(engine::Vec2 point);
+    CObject* getCObjectByPos(engine::Vec2 point);
+    CBox* getBoxOf(int ix, int iy);
+    CBox* getBoxOf(InPos p) { return getBoxOf(p.ix, p.iy); }
+    bool getBoxEnabled(int ix, int iy);
+    std::vector<CObject*> getAllCObjects();
+    // Candies and paper candies with a tag that is not negative.
+    std::vector<Candy*> getAllCandys();
+    std::vector<Candy*> getCandysOfLine(int iy);
+    std::vector<Candy*> getCandysOfRow(int ix);
+    std::vector<CObject*> getCObjectsOfLine(int iy);
+    std::vector<CObject*> getCObjectsOfRow(int ix);
+    // Slot k: the candy at (k, iy).
+    std::array<Candy*, 9> getCandyArraysOfLine(int iy);
+    // Slot k: the candy at (ix, 8 - k), top down.
+    std::array<Candy*, 9> getCandyArraysOfRow(int ix);
+    int getBoxNumOfLine(int iy);
+    int getBoxNumOfRow(int ix);
+    int getBoxStartIndexOfRow(int ix);
+    int getBoxMaxIndexOfRow(int ix);
+    // The horizontal rope on the cell's bottom edge (iy > 0) or the vertical rope on its left
+    // edge (ix > 0).
+    CRope* getRopeOf(InPos p, bool horizontal);
+    std::vector<CRope*> getAllRopes();
+
+    // ---- Conversions ------------------------------------------------------------------------
+
+    static int _convertToCandyTag(InPos p) { return p.ix + kBoardCols * p.iy + 1000; }
+    static InPos _convertToCandyInPos(int tag) { return {(tag - 1000) % kBoardCols, (tag - 1000) / kBoardCols}; }
+    static int _convertToRopeTag(InPos p, bool horizontal) { return p.ix + kBoardCols * p.iy + 100 + (horizontal ? 100 : 0); }
+    static engine::Vec2 _getCandyPositionByInPos(InPos p);
+    static engine::Vec2 _getRopePositionByInPos(InPos p, bool horizontal);
+
+    // ---- Placing pieces ---------------------------------------------------------------------
+
+    Candy* addNewCandy(const _T_MAP_ITEM& item);
+    // A new piece of the old one's kind in its cell and at its screen position; a number of 2
+    // or more comes out one lower. The caller removes the old piece.
+    Candy* addNewCandy(Candy* old, E_CANDY_COLOR color, int number);
+    CObject* addNewStone(const _T_MAP_ITEM& item);
+    CObject* addNewGhost(const _T_MAP_ITEM& item);
+    CObject* addNewCannon(const _T_MAP_ITEM& item);
+    CObject* addNewGem(const _T_MAP_ITEM& item);
+    void addNewRope(const _T_MAP_ITEM& item);
+    // Moves a piece's cell and tag (not its screen position).
+    void _moveCObjectDataTo(CObject* piece, InPos p);
+    // The new piece takes the old one's cell, screen position and tag; the old one is removed.
+    void replaceCObject(CObject* newPiece, CObject* old);
+    void removeCObject(CObject* piece);
+    void removeAllObjects();
+    // Pieces changed cells or left: the cell index is rebuilt at the next lookup.
+    void markPiecesDirty() { piecesDirty_ = true; }
+
+    // ---- Turn cycle -------------------------------------------------------------------------
+
+    // Frees the board, schedules the update every 0.05 s, lets every cannon fire once and
+    // resets the hint and idle timers.
+    void onStart();
+    int getState() const { return state_; }
+    // Stops a shown hint when the state changes.
+    void setState(int state);
+    void __lockState() { setState(STATE_LOCKED); }
+    void unlockState() { setState(STATE_FREE); }
+    void __setCheckCrash(float) { setState(STATE_CHECK); }
+    bool isLocked() const { return state_ == STATE_LOCKED; }
+    // Sets `state` after `delay` seconds of the board's clock.
+    void setStateAfter(int state, float delay);
+    // The board's pause: the clearing in progress runs on; the next free update locks.
+    void pause() override;
+    void resume() override;
+    bool isPaused() const { return paused_; }
+    // Whether any piece has an animation running.
+    bool checkRunnings();
+    void mainUpdate(float dt);
+    // Ghosts' and cannons' turn after an accepted swap; true when any acted.
+    bool checkFinishStep();
+    int getComboCount() const { return combo_; }
+    // Hint and idle timers, shared by all boards.
+    static float getHintTimer() { return hintTimer_; }
+    static float getIdleTimer() { return idleTimer_; }
+
+    // ---- Touches and swaps ------------------------------------------------------------------
+
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) {}
+    bool couldCandyMoveTo(Candy* a, Candy* b);
+    void slideTo(Candy* candy, int ix, int iy, float t = 0.15f);
+    void slideBy(Candy* candy, int dx, int dy, float t = 0.15f);
+    void _slide(float t, Candy* moved, Candy* other);
+    void swapCandy(float t, Candy* a, Candy* b);
+    void _swapCandyData(Candy* a, Candy* b);
+    void __finishSlide(float t);
+    InPos getSelectedCell() const { return selected_; }
+    void setTeachState(bool on) { teach_ = on; }
+    bool getTeachState() const { return teach_; }
+
+    // ---- Matching and clearing --------------------------------------------------------------
+
+    bool couldCrashAround(Candy* candy);
+    // The first run of three or more in nine slots.
+    std::vector<Candy*> getEnabledCrashCandys(const std::array<Candy*, 9>& slots);
+    std::vector<Candy*> checkCrashArray();
+    _CRASH_TYPE checkCrashType(const std::vector<Candy*>& group);
+    Candy* getIntersectionCandy(const std::vector<Candy*>& group);
+    // Clears one group; true when it cleared one.
+    bool checkCrash();
+    void crashCandys(const std::vector<Candy*>& group);
+    std::vector<CObject*> affectedCObjects(const std::vector<Candy*>& group);
+    void unAffectedCandysExcept(const std::vector<Candy*>& group);
+    void crashRopes(const std::vector<Candy*>& group);
+    float getFallDelay() const { return fallDelay_; }
+
+    // ---- Cell effects -----------------------------------------------------------------------
+
+    // Fires and removes the cell's effect; true when one fired.
+    bool crashBox(InPos p);
+    bool crashBox(CBox* box);
+    void crashCross(InPos p);
+    void affectedCandysOfColor(engine::Vec2 origin, E_CANDY_COLOR color);
+    void crashSameCandysWithLines(engine::Vec2 origin, Candy* source, E_CANDY_COLOR color, int kind);
+    void crashCandyWithBezier(Candy* candy);
+    // The paced queues' callbacks.
+    void shiziEffect(engine::Ref* item);
+    void liuxingEffect(engine::Ref* item);
+
+    // ---- Falls and refill -------------------------------------------------------------------
+
+    rules::FallPath getFallsList(InPos from, bool allowSlide);
+    rules::FallPath getCObjectFallsList(CObject* piece, bool allowSlide);
+    void fallCObjectBy(CObject* piece, const rules::FallPath& path, float delay);
+    bool checkFallDowns();
+
+    // ---- Hints and shuffle ------------------------------------------------------------------
+
+    std::vector<Candy*> getPromptCandysOfDirect(InPos p, E_CANDY_COLOR color, int kind, int direction);
+    Candy* getEnabledMoveCandyOfDirect(InPos p, E_CANDY_COLOR color, int kind, int direction);
+    std::vector<Candy*> getPromptCandys(InPos p);
+    void doHint();
+    void stopHint();
+    bool isHintShown() const { return hintShown_; }
+    bool checkNoMove();
+    void randomSort();
+    void exchangeCandyGroupEffect();
+    Candy* searchSelectedCandyAround(Candy* candy);
+
+    // ---- Tools and bonus time ---------------------------------------------------------------
+
+    // 0 when the tool took effect at once, -1 otherwise (refused or armed).
+    int onUseTool(int tool);
+    void responseTool(CObject* piece);
+    void cancleUsingTool();
+    int getArmedTool() const { return armedTool_; }
+    // Bonus clearing at an idle update; true when it did something.
+    bool checkBonus();
+    void runBonus();
+    // Cells for bonus time: count draws of cells that exist, carry no effect and hold a
+    // touchable piece (a cell may come more than once); empty for count <= 0 or >= 81.
+    std::vector<InPos> randomGetBox(int count);
+    bool isBonusMode() const { return bonusMode_; }
+
+    // ---- The grid model ---------------------------------------------------------------------
+
+    // A snapshot of cells, ropes and pieces for the rules; `pieces` (when given) receives the
+    // piece of each model id.
+    BoardModel buildModel(std::vector<CObject*>* pieces = nullptr);
+
+    // Nodes of the board (for effects and tools).
+    engine::Node* getPieceLayer() const { return pieceLayer_; }
+    engine::Node* getTopEffectLayer() const { return topFx_; }
+    engine::Node* getRopeNode() const { return ropeNode_; }
+
+private:
+    void refreshPieceIndex();
+    void addPiece(CObject* piece, InPos p, int z);
+    void clearBoardForLayout();
+    void drawEdges();
+    void playSound(const char* file);
+    void afterStateChange();
+    Candy* keyCandyOf(_CRASH_TYPE type, const std::vector<Candy*>& group);
+    std::vector<InPos> cellsOf(const std::vector<Candy*>& group);
+    void raiseGoalColour(InPos cell);
+    void fireRainbow(InPos cell, Candy* candy);
+    void drawRainbowLine(engine::Vec2 origin, Candy* target);
+
+    // Level and collaborators.
+    _T_CANDY_MAPS* level_ = nullptr;
+    ChessHandlerDelegate* handler_ = nullptr;
+    ChessSessionOps* session_ = nullptr;
+    CandyFactory factory_;
+
+    // Nodes (owned by the tree).
+    engine::Node* cellRoot_ = nullptr;
+    engine::Node* batches_[2] = {nullptr, nullptr};
+    engine::Node* backFx_ = nullptr;
+    engine::Node* frontFx_ = nullptr;
+    engine::Node* clip_ = nullptr;
+    engine::Node* pieceLayer_ = nullptr;
+    engine::Node* crossFx_ = nullptr;
+    engine::Node* edgeH_ = nullptr;
+    engine::Node* edgeV_ = nullptr;
+    engine::Node* ropeNode_ = nullptr;
+    engine::Node* topFx_ = nullptr;
+    engine::EventListenerTouchOneByOne* touchListener_ = nullptr;
+
+    // Cell index of the pieces, rebuilt when dirty.
+    std::array<CObject*, kBoardCols * kBoardRows> pieceIndex_{};
+    bool piecesDirty_ = true;
+
+    // Turn cycle.
+    int state_ = STATE_LOCKED;
+    bool paused_ = false;
+    int pausedState_ = STATE_FREE;
+    bool stepFlag_ = false;
+    bool firstCheck_ = false;
+    float fallDelay_ = 0;
+    int combo_ = 0;
+    unsigned timerSerial_ = 0;
+    static float hintTimer_;
+    static float idleTimer_;
+
+    // Touches and swaps.
+    InPos selected_{-1, -1};
+    engine::Vec2 touchStart_;
+    engine::RefPtr<Candy> movedCandy_;
+    engine::RefPtr<Candy> swapA_, swapB_;
+    bool teach_ = false;
+
+    // Effects.
+    int rainbowColor_ = COLOR_NONE;
+    int rainbowKind_ = KIND_CANDY;
+    InPos rainbowCell_{-1, -1};
+    engine::Vec2 lineOrigin_;
+    int plusColor_ = COLOR_NONE;
+    engine::Vec2 plusOrigin_;
+    bool crossSoundGuard_ = false;
+    EffectBumper* crossQueue_ = nullptr;   // retained
+    EffectBumper* flightQueue_ = nullptr;  // retained
+
+    // Hints and shuffle.
+    bool hintShown_ = false;
+    std::vector<std::vector<InPos>> shuffleGroups_;
+    size_t nextGroup_ = 0;
+    std::vector<int> candyColors_, paperColors_;
+    size_t candyCursor_ = 0, paperCursor_ = 0;
+
+    // Tools and bonus time.
+    int armedTool_ = -1;
+    bool bonusMode_ = false;
+};
