@@ -1,6 +1,6 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-set(TIVRA_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter)
+set(TIVRA_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
 
 # tivra_library(NAME [DEPS targets...])
 # One static library per source folder, built from every .cpp in the folder.
