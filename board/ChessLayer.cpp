@@ -539,13 +539,33 @@ void ChessLayer::setStateAfter(int state, float delay) {
     scheduleOnce([this, state](float) { setState(state); }, delay, key);
 }
 
+void ChessLayer::onEnter() {
+    inLifecycle_ = true;
+    Layer::onEnter();
+    inLifecycle_ = false;
+}
+
+void ChessLayer::onExit() {
+    inLifecycle_ = true;
+    Layer::onExit();
+    inLifecycle_ = false;
+}
+
 void ChessLayer::pause() {
+    if (inLifecycle_) {
+        Layer::pause();
+        return;
+    }
     if (paused_) return;
     paused_ = true;
     pausedState_ = state_;
 }
 
 void ChessLayer::resume() {
+    if (inLifecycle_) {
+        Layer::resume();
+        return;
+    }
     if (!paused_) return;
     paused_ = false;
     setState(pausedState_);
@@ -581,7 +601,7 @@ void ChessLayer::mainUpdate(float dt) {
         hintTimer_ = 0;
     } else {
         if (handler_) handler_->onUpdate(dt);
-        if (!(session_ && session_->isBonusTimeOrOver())) {
+        if (combo_ >= 4 && combo_ <= 6 && !(session_ && session_->isBonusTimeOrOver())) {
             if (combo_ == 4) playSound("sounds/SFX/game_well_play.mp3");
             else if (combo_ == 5) playSound("sounds/SFX/game_great.mp3");
             else if (combo_ == 6) playSound("sounds/SFX/delicious.mp3");

@@ -1,0 +1,356 @@
+// tivra-sim: runs the real board on the headless engine, driven by commands on standard input,
+// and writes one JSON object per line to standard output: every call the board makes on its
+// handler and its session, every sound it plays, and board dumps on request.
+//
+//   tivra-sim [--assets DIR] [--seed N] (--level FILE | --level-number N [--challenge]) [--sheet FILE]
+//
+// Commands: swap IX IY DIR (up, down, left, right), tap IX IY, tool N, run SECONDS, settle,
+// board, quit. A line it cannot read gets {"error":"..."} and the run goes on.
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/CBox.h"
+#include "board/CCannon.h"
+#include "board/CGhost.h"
+#include "board/CRope.h"
+#include "board/CStone.h"
+#include "board/Candy.h"
+#include "board/ChessGeometry.h"
+#include "board/ChessHandlerDelegate.h"
+#include "board/ChessLayer.h"
+#include "board/MapsLoader.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "tools/sim/SimJson.h"
+
+using sim::JsonObject;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+constexpr float kSettleLimit = 120.0f;
+
+void emit(const JsonObject& o) {
+    std::fputs(o.text().c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+double now() { return engine::Director::getInstance()->getTotalTime(); }
+
+JsonObject event(const char* name) {
+    JsonObject o;
+    o.num("t", now()).str("event", name);
+    return o;
+}
+
+// {"ix":..,"iy":..,"kind":..,"color":..,"number":..} of a piece.
+std::string pieceJson(CObject* p) {
+    if (!p) return "null";
+    JsonObject o;
+    const InPos at = p->getInPos();
+    o.integer("ix", at.ix).integer("iy", at.iy).integer("kind", p->TYPE());
+    int color = 0, number = 0;
+    if (p->TYPE() == KIND_CANDY || p->TYPE() == KIND_PAPER_CANDY) {
+        color = static_cast<Candy*>(p)->getCandyColor();
+        number = static_cast<Candy*>(p)->getIncreasement();
+    } else if (p->TYPE() == KIND_GHOST) {
+        color = static_cast<CGhost*>(p)->getRecipe();
+    }
+    o.integer("color", color).integer("number", number);
+    return o.text();
+}
+
+template <typename T>
+std::string piecesJson(const std::vector<T*>& pieces) {
+    std::string out = "[";
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i) out += ",";
+        out += pieceJson(pieces[i]);
+    }
+    return out + "]";
+}
+
+class Simulator : public ChessHandlerDelegate, public ChessSessionOps {
+public:
+    Simulator(ChessLayer* board, const _T_CANDY_MAPS& level) : board_(board), level_(level) {}
+
+    bool settledSeen() const { return settled_; }
+    void clearSettled() { settled_ = false; }
+
+    // ChessHandlerDelegate.
+    void onUpdate(float) override { settled_ = true; }
+    void onCandysCrash(const std::vector<Candy*>& group) override {
+        for (Candy* c : group) collect(c);
+        emit(event("onCandysCrash").raw("pieces", piecesJson(group)));
+    }
+    void onCObjectBlast(CObject* piece) override {
+        if (piece && (piece->TYPE() == KIND_CANDY)) collect(static_cast<Candy*>(piece));
+        emit(event("onCObjectBlast").raw("piece", pieceJson(piece)));
+    }
+    void onCObjectBreak(CObject* piece) override { emit(event("onCObjectBreak").raw("piece", pieceJson(piece))); }
+    void onCandySlide() override {
+        ++acceptedSwaps_;
+        emit(event("onCandySlide"));
+    }
+    void onCObjectAffected(const std::vector<CObject*>& pieces) override {
+        emit(event("onCObjectAffected").raw("pieces", piecesJson(pieces)));
+    }
+    void onFinishStep() override { emit(event("onFinishStep")); }
+    void onNoMoves() override { emit(event("onNoMoves")); }
+    void onUseToolOk(int tool) override { emit(event("onUseToolOk").integer("arg", tool)); }
+    void onUseToolCancle(int tool) override { emit(event("onUseToolCancle").integer("arg", tool)); }
+    void onMatchBoxEffect(int effect) override { emit(event("onMatchBoxEffect").integer("arg", effect)); }
+    int getMoves() override {
+        const int moves = movesLeft();
+        emit(event("getMoves").integer("result", moves));
+        return moves;
+    }
+
+    // ChessSessionOps.
+    void add5StepAction(int moves) override {
+        extraMoves_ += moves;
+        emit(event("add5StepAction").integer("arg", moves));
+    }
+    void showChildSleepEffect() override { emit(event("showChildSleepEffect")); }
+    void showChildIdleEffect() override { emit(event("showChildIdleEffect")); }
+    bool isBonusTimeOrOver() override {
+        emit(event("isBonusTimeOrOver").boolean("result", false));
+        return false;
+    }
+    int remainingGoalCount(int goalIndex) override {
+        int left = 0;
+        if (goalIndex >= 1 && goalIndex <= kDestCandySlots) {
+            const _T_DEST_ITEM& goal = level_.dest_candys[goalIndex - 1];
+            left = goal.num - collected_[goal.color & 7];
+            if (left < 0) left = 0;
+        }
+        emit(event("remainingGoalCount").integer("arg", goalIndex).integer("result", left));
+        return left;
+    }
+
+    int movesLeft() const { return level_.moves + extraMoves_ - acceptedSwaps_; }
+
+    // The board dump.
+    void dumpBoard() {
+        std::string cells = "[";
+        for (int iy = 0; iy < kBoardRows; ++iy) {
+            cells += iy ? ",[" : "[";
+            for (int ix = 0; ix < kBoardCols; ++ix) {
+                if (ix) cells += ",";
+                cells += cellJson(ix, iy);
+            }
+            cells += "]";
+        }
+        cells += "]";
+        std::string ropes = "[";
+        bool first = true;
+        for (int iy = 0; iy < kBoardRows; ++iy)
+            for (int ix = 0; ix < kBoardCols; ++ix)
+                for (bool horizontal : {true, false}) {
+                    CRope* r = board_->getRopeOf({ix, iy}, horizontal);
+                    if (!r) continue;
+                    JsonObject o;
+                    o.integer("ix", ix).integer("iy", iy).boolean("horizontal", horizontal).integer("strength", r->getStrength());
+                    ropes += first ? "" : ",";
+                    ropes += o.text();
+                    first = false;
+                }
+        ropes += "]";
+        JsonObject o;
+        o.num("t", now()).integer("state", board_->getState()).raw("cells", cells).raw("ropes", ropes);
+        emit(o);
+    }
+
+private:
+    void collect(Candy* c) {
+        if (c) ++collected_[c->getCandyColor() & 7];
+    }
+
+    std::string cellJson(int ix, int iy) {
+        CBox* box = board_->getBoxOf(ix, iy);
+        if (!box || !box->isVisible()) return "null";
+        JsonObject cell;
+        cell.integer("effect", box->getEffectType());
+        CObject* p = board_->getCObjectByInPos(ix, iy);
+        if (!p) return cell.raw("piece", "null").text();
+        JsonObject piece;
+        piece.integer("kind", p->TYPE());
+        int color = 0, number = 0;
+        bool frozen = false;
+        if (p->TYPE() == KIND_CANDY || p->TYPE() == KIND_PAPER_CANDY) {
+            auto* c = static_cast<Candy*>(p);
+            color = c->getCandyColor();
+            number = c->getIncreasement();
+            frozen = c->isFrozen();
+        }
+        piece.integer("color", color).integer("number", number).boolean("frozen", frozen);
+        if (p->TYPE() == KIND_STONE) piece.integer("hits", static_cast<CStone*>(p)->getHits());
+        if (p->TYPE() == KIND_GHOST)
+            piece.integer("recipe", static_cast<CGhost*>(p)->getRecipe()).integer("blood", static_cast<CGhost*>(p)->getBlood());
+        if (p->TYPE() == KIND_CANNON) piece.integer("dir", static_cast<CCannon*>(p)->getDirection());
+        return cell.raw("piece", piece.text()).text();
+    }
+
+    ChessLayer* board_;
+    const _T_CANDY_MAPS& level_;
+    bool settled_ = false;
+    int acceptedSwaps_ = 0;
+    int extraMoves_ = 0;
+    int collected_[8] = {};
+};
+
+void error(const std::string& message) {
+    JsonObject o;
+    o.str("error", message);
+    emit(o);
+}
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: tivra-sim [--assets DIR] [--seed N] (--level FILE | --level-number N [--challenge]) "
+                 "[--sheet FILE]\n");
+}
+
+bool parseInt(const std::string& s, long& out) {
+    char* end = nullptr;
+    out = std::strtol(s.c_str(), &end, 10);
+    return !s.empty() && end && *end == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string assets, levelFile, sheetFile;
+    long seed = 0, levelNumber = 0;
+    bool challenge = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--assets" && value(assets)) continue;
+        if (a == "--level" && value(levelFile)) continue;
+        if (a == "--sheet" && value(sheetFile)) continue;
+        if (a == "--challenge") {
+            challenge = true;
+            continue;
+        }
+        if (a == "--seed" && value(v) && parseInt(v, seed)) continue;
+        if (a == "--level-number" && value(v) && parseInt(v, levelNumber)) continue;
+        usage();
+        error("bad argument: " + a);
+        return 2;
+    }
+    if (levelFile.empty() && levelNumber <= 0) {
+        usage();
+        error("no level given (--level FILE or --level-number N)");
+        return 2;
+    }
+
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!assets.empty()) files->addSearchPath(assets, true);
+    engine::Random::seedAll(seed);
+
+    MapsLoader loader;
+    static _T_CANDY_MAPS level;  // outlives the board
+    const std::string path = !levelFile.empty() ? levelFile
+                             : challenge       ? MapsLoader::mapCopyPath(static_cast<int>(levelNumber))
+                                               : MapsLoader::mapPath(static_cast<int>(levelNumber));
+    if (!loader.loadMapJsData(level, path)) {
+        engine::logError("sim", "cannot load the level %s", path.c_str());
+        error("cannot load the level " + path);
+        return 1;
+    }
+
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = engine::Scene::create();
+    director->runWithScene(scene);
+    ChessLayer* board = ChessLayer::create();
+    scene->addChild(board);
+    Simulator simulator(board, level);
+    engine::AudioEngine::getInstance()->setPlayListener([](const std::string& file, bool music) {
+        if (!music) emit(event("sound").str("file", file));
+    });
+    board->loadMap(level);
+    if (!sheetFile.empty() && board->getFactory().loadFile(sheetFile) != 0) {
+        engine::logWarn("sim", "cannot load the spawn sheet %s", sheetFile.c_str());
+        error("cannot load the spawn sheet " + sheetFile);
+    }
+    board->setHandlerDelegate(&simulator);
+    board->setSessionOps(&simulator);
+    board->onStart();
+
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream in(line);
+        std::string cmd;
+        if (!(in >> cmd)) continue;
+        if (cmd == "quit") break;
+        if (cmd == "board") {
+            simulator.dumpBoard();
+        } else if (cmd == "swap" || cmd == "tap") {
+            int ix = -1, iy = -1;
+            std::string dir;
+            if (!(in >> ix >> iy) || (cmd == "swap" && !(in >> dir))) {
+                error("cannot read: " + line);
+                continue;
+            }
+            engine::Vec2 d;
+            if (cmd == "swap") {
+                if (dir == "up") d = {0, 40};
+                else if (dir == "down") d = {0, -40};
+                else if (dir == "left") d = {-40, 0};
+                else if (dir == "right") d = {40, 0};
+                else {
+                    error("unknown direction: " + dir);
+                    continue;
+                }
+            }
+            if (ix < 0 || ix >= kBoardCols || iy < 0 || iy >= kBoardRows) {
+                error("no such cell: " + line);
+                continue;
+            }
+            const engine::Vec2 at = board->convertToWorldSpace(geometry::cellCentre({ix, iy}));
+            director->injectTouchBegan(0, at.x, at.y);
+            if (cmd == "swap") director->injectTouchMoved(0, at.x + d.x, at.y + d.y);
+            director->injectTouchEnded(0, at.x + d.x, at.y + d.y);
+        } else if (cmd == "tool") {
+            int n = 0;
+            if (!(in >> n)) {
+                error("cannot read: " + line);
+                continue;
+            }
+            const int result = board->onUseTool(n);
+            emit(event("tool").integer("arg", n).integer("result", result));
+        } else if (cmd == "run") {
+            double seconds = -1;
+            if (!(in >> seconds) || seconds < 0 || seconds > 3600) {
+                error("cannot read: " + line);
+                continue;
+            }
+            director->advance(static_cast<float>(seconds), kFrame);
+        } else if (cmd == "settle") {
+            simulator.clearSettled();
+            const double start = now();
+            while (!simulator.settledSeen() && now() - start < kSettleLimit) director->step(kFrame);
+            if (simulator.settledSeen()) emit(event("settled"));
+            else error("settle gave up after 120 s");
+        } else {
+            error("unknown command: " + cmd);
+        }
+    }
+    return 0;
+}
