@@ -1,0 +1,696 @@
+#include "engine/Label.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kTag = "label";
+
+std::unordered_map<std::string, std::shared_ptr<const BMFontConfiguration>> gBMFonts;
+std::set<std::string> gLoggedFonts;  // fonts already logged as missing or broken
+std::string gSystemFontPath = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+
+void logFontOnce(const std::string& name, const char* what) {
+    if (gLoggedFonts.insert(name).second) logWarn(kTag, "%s font '%s'; the label shows nothing", what, name.c_str());
+}
+
+// ---- Line breaking ----------------------------------------------------------------------------
+
+bool isSpace(uint32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
+
+// Chinese, Japanese and Korean characters, and their punctuation: a line may break on either side.
+bool isCJK(uint32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
+}
+
+struct Line {
+    std::vector<int> chars;  // indices into the text, trailing spaces dropped
+    float width = 0;
+};
+
+// Splits `text` into lines at "\n" and, with maxWidth > 0, where the next character would pass
+// maxWidth: after the last space or beside a CJK character of the line, else before the character.
+// `advance(prev, c)` is the pen movement of c after prev (0 for none).
+template <typename Advance>
+std::vector<Line> breakLines(const std::u32string& text, float maxWidth, Advance advance) {
+    std::vector<Line> lines(1);
+    auto measure = [&](Line& line) {
+        while (!line.chars.empty() && isSpace(text[line.chars.back()])) line.chars.pop_back();
+        float w = 0;
+        uint32_t prev = 0;
+        for (int i : line.chars) {
+            w += advance(prev, text[i]);
+            prev = text[i];
+        }
+        line.width = w;
+    };
+    float pen = 0;
+    uint32_t prev = 0;
+    size_t lastBreak = 0;  // a break may come before line.chars[lastBreak] (0: none)
+    bool wrapped = false;  // the current line began at a wrap
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t c = text[i];
+        if (c == '\n') {
+            measure(lines.back());
+            lines.emplace_back();
+            pen = 0, prev = 0, lastBreak = 0, wrapped = false;
+            continue;
+        }
+        float adv = advance(prev, c);
+        if (maxWidth > 0 && !lines.back().chars.empty() && pen + adv > maxWidth && !isSpace(c)) {
+            // Break before c when it is CJK or nothing earlier allows a break; else carry the word.
+            Line& line = lines.back();
+            size_t cut = lastBreak > 0 && !isCJK(c) ? lastBreak : line.chars.size();
+            Line next;
+            next.chars.assign(line.chars.begin() + static_cast<long>(cut), line.chars.end());
+            line.chars.resize(cut);
+            measure(line);
+            while (!next.chars.empty() && isSpace(text[next.chars.front()])) next.chars.erase(next.chars.begin());
+            lines.push_back(std::move(next));
+            pen = 0, prev = 0, lastBreak = 0, wrapped = true;
+            for (int k : lines.back().chars) {
+                pen += advance(prev, text[k]);
+                prev = text[k];
+            }
+            adv = advance(prev, c);
+        }
+        Line& line = lines.back();
+        if (isSpace(c) && line.chars.empty() && wrapped) continue;  // no space at the start of a wrapped line
+        if (isCJK(c) && !line.chars.empty()) lastBreak = line.chars.size();
+        line.chars.push_back(static_cast<int>(i));
+        pen += adv;
+        prev = c;
+        if (isSpace(c) || isCJK(c)) lastBreak = line.chars.size();
+    }
+    measure(lines.back());
+    return lines;
+}
+
+float alignX(TextHAlignment h, float boxWidth, float lineWidth) {
+    switch (h) {
+        case TextHAlignment::CENTER: return (boxWidth - lineWidth) / 2;
+        case TextHAlignment::RIGHT: return boxWidth - lineWidth;
+        default: return 0;
+    }
+}
+
+// The top of a text block of `blockHeight` in a box of `boxHeight`, y up.
+float alignTop(TextVAlignment v, float boxHeight, float blockHeight) {
+    switch (v) {
+        case TextVAlignment::CENTER: return (boxHeight + blockHeight) / 2;
+        case TextVAlignment::BOTTOM: return blockHeight;
+        default: return boxHeight;
+    }
+}
+
+std::string utf32ToUtf8(const std::u32string& text, const std::vector<int>& indices) {
+    std::string out;
+    for (int i : indices) {
+        uint32_t c = text[i];
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// ---- BMFont text format -----------------------------------------------------------------------
+
+// "key=value key="quoted value"" into a map.
+std::unordered_map<std::string, std::string> parseFields(const std::string& line) {
+    std::unordered_map<std::string, std::string> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        size_t keyStart = i;
+        while (i < line.size() && line[i] != '=' && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        std::string key = line.substr(keyStart, i - keyStart);
+        if (i >= line.size() || line[i] != '=') continue;
+        ++i;
+        std::string value;
+        if (i < line.size() && line[i] == '"') {
+            size_t end = line.find('"', i + 1);
+            if (end == std::string::npos) end = line.size();
+            value = line.substr(i + 1, end - i - 1);
+            i = end + 1;
+        } else {
+            size_t start = i;
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+            value = line.substr(start, i - start);
+        }
+        out[key] = value;
+    }
+    return out;
+}
+
+bool number(const std::unordered_map<std::string, std::string>& f, const char* key, long& out) {
+    auto it = f.find(key);
+    if (it == f.end() || it->second.empty()) return false;
+    char* end = nullptr;
+    out = std::strtol(it->second.c_str(), &end, 10);
+    return end && *end == '\0';
+}
+
+float numberOr(const std::unordered_map<std::string, std::string>& f, const char* key, float fallback) {
+    long v = 0;
+    return number(f, key, v) ? static_cast<float>(v) : fallback;
+}
+
+std::string folderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// ---- TrueType -----------------------------------------------------------------------------------
+
+struct TTFCache {
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    bool initialised = false;
+    ~TTFCache() { clear(); }
+    void clear() {
+        for (auto& [key, font] : fonts) TTF_CloseFont(font);
+        fonts.clear();
+        if (initialised) TTF_Quit();
+        initialised = false;
+    }
+    TTF_Font* open(const std::string& path, int size) {
+        auto key = std::make_pair(path, size);
+        auto it = fonts.find(key);
+        if (it != fonts.end()) return it->second;
+        if (!initialised) {
+            if (TTF_Init() != 0) {
+                logError(kTag, "cannot start the TrueType renderer: %s", TTF_GetError());
+                return nullptr;
+            }
+            initialised = true;
+        }
+        TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+        if (!font) {
+            logFontOnce(path, "cannot open");
+            return nullptr;
+        }
+        fonts[key] = font;
+        return font;
+    }
+};
+TTFCache gTTF;
+
+bool isFontFileName(const std::string& name) {
+    auto ends = [&](const char* ext) {
+        std::string e(ext);
+        if (name.size() < e.size()) return false;
+        std::string tail = name.substr(name.size() - e.size());
+        std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char ch) { return std::tolower(ch); });
+        return tail == e;
+    };
+    return ends(".ttf") || ends(".ttc") || ends(".otf");
+}
+
+// An RGBA copy of a rendered surface, rows from the top.
+bool surfacePixels(SDL_Surface* surface, std::vector<uint8_t>& out, int& w, int& h) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return false;
+    w = rgba->w;
+    h = rgba->h;
+    out.resize(static_cast<size_t>(w) * h * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+        std::copy(row, row + static_cast<size_t>(w) * 4, out.begin() + static_cast<long>(static_cast<size_t>(y) * w * 4));
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return true;
+}
+
+// Draws `src` (w x h, straight alpha) over `dst` (dw x dh) at (x, y), clipped.
+void blendOver(std::vector<uint8_t>& dst, int dw, int dh, const std::vector<uint8_t>& src, int w, int h, int x, int y) {
+    for (int sy = 0; sy < h; ++sy) {
+        int dy = y + sy;
+        if (dy < 0 || dy >= dh) continue;
+        for (int sx = 0; sx < w; ++sx) {
+            int dx = x + sx;
+            if (dx < 0 || dx >= dw) continue;
+            const uint8_t* s = &src[(static_cast<size_t>(sy) * w + sx) * 4];
+            uint8_t* d = &dst[(static_cast<size_t>(dy) * dw + dx) * 4];
+            float sa = s[3] / 255.0f, da = d[3] / 255.0f;
+            float oa = sa + da * (1 - sa);
+            if (oa <= 0) continue;
+            for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>(std::lround((s[k] * sa + d[k] * da * (1 - sa)) / oa));
+            d[3] = static_cast<uint8_t>(std::lround(oa * 255));
+        }
+    }
+}
+
+}  // namespace
+
+// ---- UTF-8 --------------------------------------------------------------------------------------
+
+std::u32string utf8ToUtf32(const std::string& text) {
+    std::u32string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        auto b = static_cast<unsigned char>(text[i]);
+        int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        uint32_t c = extra <= 0 ? b : b & (0x3F >> extra);
+        bool ok = extra >= 0 && i + extra < text.size();
+        for (int k = 1; ok && k <= extra; ++k) {
+            auto cb = static_cast<unsigned char>(text[i + k]);
+            ok = (cb & 0xC0) == 0x80;
+            c = (c << 6) | (cb & 0x3F);
+        }
+        if (!ok) {
+            out += U'\uFFFD';
+            ++i;
+            continue;
+        }
+        out += static_cast<char32_t>(c);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return out;
+}
+
+// ---- BMFontConfiguration ------------------------------------------------------------------------
+
+std::shared_ptr<BMFontConfiguration> BMFontConfiguration::parse(const std::string& text, const std::string& name) {
+    auto font = std::make_shared<BMFontConfiguration>();
+    font->file = name;
+    std::string folder = folderOf(name);
+    bool sawCommon = false;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t sp = line.find_first_of(" \t");
+        std::string kind = line.substr(0, sp);
+        auto fields = parseFields(sp == std::string::npos ? std::string() : line.substr(sp));
+        if (kind == "common") {
+            font->lineHeight = numberOr(fields, "lineHeight", 0);
+            font->base = numberOr(fields, "base", font->lineHeight);
+            sawCommon = true;
+        } else if (kind == "page") {
+            long id = 0;
+            auto file = fields.find("file");
+            if (!number(fields, "id", id) || id < 0 || id > 255 || file == fields.end()) continue;
+            if (font->pages.size() <= static_cast<size_t>(id)) font->pages.resize(id + 1);
+            font->pages[id] = !file->second.empty() && file->second[0] == '/' ? file->second : folder + file->second;
+        } else if (kind == "char") {
+            long id = 0;
+            if (!number(fields, "id", id) || id < 0) continue;
+            BMFontGlyph g;
+            g.rect = Rect(numberOr(fields, "x", 0), numberOr(fields, "y", 0), numberOr(fields, "width", 0),
+                          numberOr(fields, "height", 0));
+            g.xOffset = numberOr(fields, "xoffset", 0);
+            g.yOffset = numberOr(fields, "yoffset", 0);
+            g.xAdvance = numberOr(fields, "xadvance", 0);
+            g.page = static_cast<int>(numberOr(fields, "page", 0));
+            font->glyphs[static_cast<uint32_t>(id)] = g;
+        } else if (kind == "kerning") {
+            long first = 0, second = 0, amount = 0;
+            if (number(fields, "first", first) && number(fields, "second", second) && number(fields, "amount", amount))
+                font->kerning[{static_cast<uint32_t>(first), static_cast<uint32_t>(second)}] = static_cast<float>(amount);
+        }
+    }
+    if (!sawCommon || font->lineHeight <= 0 || font->pages.empty()) {
+        logWarn(kTag, "'%s' is not a bitmap font (no common line, line height or page)", name.c_str());
+        return nullptr;
+    }
+    return font;
+}
+
+std::shared_ptr<const BMFontConfiguration> BMFontConfiguration::load(const std::string& file) {
+    if (file.empty()) return nullptr;  // no font chosen yet
+    auto it = gBMFonts.find(file);
+    if (it != gBMFonts.end()) return it->second;
+    std::shared_ptr<const BMFontConfiguration> font;
+    auto* files = FileUtils::getInstance();
+    if (!files->isFileExist(file)) {
+        logFontOnce(file, "missing bitmap");
+    } else {
+        font = parse(files->getStringFromFile(file), file);
+        if (!font) logFontOnce(file, "broken bitmap");
+    }
+    gBMFonts[file] = font;  // a missing font is remembered too, so it is looked for once
+    return font;
+}
+
+void BMFontConfiguration::purgeCache() {
+    gBMFonts.clear();
+    gLoggedFonts.clear();
+}
+
+const BMFontGlyph* BMFontConfiguration::glyph(uint32_t codepoint) const {
+    auto it = glyphs.find(codepoint);
+    return it == glyphs.end() ? nullptr : &it->second;
+}
+
+float BMFontConfiguration::kerningAmount(uint32_t first, uint32_t second) const {
+    if (kerning.empty()) return 0;
+    auto it = kerning.find({first, second});
+    return it == kerning.end() ? 0 : it->second;
+}
+
+// ---- Label: creation ------------------------------------------------------------------------------
+
+Label::Label() {
+    setAnchorPoint({0.5f, 0.5f});
+    setCascadeColorEnabled(true);
+    setCascadeOpacityEnabled(true);
+}
+
+Label::~Label() = default;
+
+Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment hAlign,
+                               float maxLineWidth) {
+    auto* label = new Label();
+    label->autorelease();
+    label->kind_ = Kind::BMFONT;
+    label->fontName_ = fntFile;
+    label->bmFont_ = BMFontConfiguration::load(fntFile);
+    label->text_ = text;
+    label->hAlign_ = hAlign;
+    label->maxLineWidth_ = maxLineWidth;
+    label->updateContent();
+    return label;
+}
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                            const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    return createTrueType(Kind::TTF, text, fontFile, fontSize, dimensions, hAlign, vAlign);
+}
+
+Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
+                                   const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    return createTrueType(Kind::SYSTEM, text, fontName, fontSize, dimensions, hAlign, vAlign);
+}
+
+Label* Label::createTrueType(Kind kind, const std::string& text, const std::string& font, float fontSize,
+                             const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    auto* label = new Label();
+    label->autorelease();
+    label->kind_ = kind;
+    label->fontName_ = font;
+    label->fontSize_ = fontSize;
+    label->text_ = text;
+    label->dimensions_ = dimensions;
+    label->hAlign_ = hAlign;
+    label->vAlign_ = vAlign;
+    label->updateContent();
+    return label;
+}
+
+void Label::setSystemFontPath(const std::string& path) { gSystemFontPath = path; }
+const std::string& Label::getSystemFontPath() { return gSystemFontPath; }
+
+void Label::purgeFontCache() {
+    gTTF.clear();
+    BMFontConfiguration::purgeCache();
+}
+
+// ---- Label: setters --------------------------------------------------------------------------------
+
+void Label::setString(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    updateContent();
+}
+
+void Label::setBMFontFilePath(const std::string& fntFile) {
+    if (kind_ == Kind::BMFONT && fntFile == fontName_) return;
+    kind_ = Kind::BMFONT;
+    fontName_ = fntFile;
+    bmFont_ = BMFontConfiguration::load(fntFile);
+    updateContent();
+}
+
+void Label::setTTFFont(const std::string& fontFile, float fontSize) {
+    kind_ = Kind::TTF;
+    fontName_ = fontFile;
+    fontSize_ = fontSize;
+    bmFont_.reset();
+    updateContent();
+}
+
+void Label::setSystemFontName(const std::string& name) {
+    if (kind_ == Kind::BMFONT) return;
+    kind_ = Kind::SYSTEM;
+    fontName_ = name;
+    updateContent();
+}
+
+void Label::setSystemFontSize(float size) {
+    fontSize_ = size;
+    if (kind_ != Kind::BMFONT) updateContent();
+}
+
+void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
+    hAlign_ = h;
+    vAlign_ = v;
+    updateContent();
+}
+
+void Label::setHorizontalAlignment(TextHAlignment h) {
+    if (h == hAlign_) return;
+    hAlign_ = h;
+    updateContent();
+}
+
+void Label::setVerticalAlignment(TextVAlignment v) {
+    if (v == vAlign_) return;
+    vAlign_ = v;
+    updateContent();
+}
+
+void Label::setMaxLineWidth(float width) {
+    maxLineWidth_ = width;
+    updateContent();
+}
+
+void Label::setDimensions(float width, float height) {
+    dimensions_ = Size(width, height);
+    updateContent();
+}
+
+void Label::setTextColor(const Color4B& color) {
+    if (color == textColor_) return;
+    textColor_ = color;
+    if (kind_ != Kind::BMFONT) updateContent();
+}
+
+void Label::enableOutline(const Color4B& color, int size) {
+    outlineColor_ = color;
+    outlineSize_ = std::max(0, size);
+    if (kind_ != Kind::BMFONT) updateContent();
+}
+
+void Label::disableEffect() { enableOutline(outlineColor_, 0); }
+
+bool Label::hasFont() const { return kind_ == Kind::BMFONT ? bmFont_ != nullptr : ttfFound_; }
+
+float Label::getLineHeight() const {
+    if (kind_ == Kind::BMFONT) return bmFont_ ? bmFont_->lineHeight : 0;
+    return fontSize_ > 0 ? std::ceil(fontSize_ * 1.2f) : 0;
+}
+
+Sprite* Label::getLetter(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= letterOfChar_.size()) return nullptr;
+    int slot = letterOfChar_[index];
+    return slot < 0 ? nullptr : letterPool_[slot];
+}
+
+// ---- Label: layout ----------------------------------------------------------------------------------
+
+void Label::clearLetters() {
+    for (Sprite* s : letterPool_) s->setVisible(false);
+    letterOfChar_.clear();
+    if (textSprite_) textSprite_->setVisible(false);
+}
+
+void Label::updateContent() {
+    clearLetters();
+    if (kind_ == Kind::BMFONT)
+        layoutBMFont();
+    else
+        renderTTF();
+}
+
+void Label::layoutBMFont() {
+    std::u32string chars = utf8ToUtf32(text_);
+    letterOfChar_.assign(chars.size(), -1);
+    if (!bmFont_) {
+        numLines_ = 0;
+        setContentSize(dimensions_);
+        return;
+    }
+    const BMFontConfiguration& font = *bmFont_;
+    auto advance = [&](uint32_t prev, uint32_t c) {
+        const BMFontGlyph* g = font.glyph(c);
+        return (g ? g->xAdvance : 0) + (prev ? font.kerningAmount(prev, c) : 0);
+    };
+    float wrap = dimensions_.width > 0 ? dimensions_.width : maxLineWidth_;
+    std::vector<Line> lines = chars.empty() ? std::vector<Line>() : breakLines(chars, wrap, advance);
+    numLines_ = static_cast<int>(lines.size());
+
+    float widest = 0;
+    for (const Line& l : lines) widest = std::max(widest, l.width);
+    float blockHeight = font.lineHeight * static_cast<float>(lines.size());
+    Size box(dimensions_.width > 0 ? dimensions_.width : widest, dimensions_.height > 0 ? dimensions_.height : blockHeight);
+    setContentSize(box);
+    float top = alignTop(vAlign_, box.height, blockHeight);
+
+    size_t used = 0;
+    for (size_t li = 0; li < lines.size(); ++li) {
+        const Line& line = lines[li];
+        float x = alignX(hAlign_, box.width, line.width);
+        float lineTop = top - font.lineHeight * static_cast<float>(li);
+        float pen = 0;
+        uint32_t prev = 0;
+        for (int ci : line.chars) {
+            uint32_t c = chars[ci];
+            const BMFontGlyph* g = font.glyph(c);
+            if (prev) pen += font.kerningAmount(prev, c);
+            prev = c;
+            if (!g) continue;
+            if (g->rect.size.width > 0 && g->rect.size.height > 0 && g->page >= 0 &&
+                static_cast<size_t>(g->page) < font.pages.size()) {
+                Texture2D* page = TextureCache::getInstance()->addImage(font.pages[g->page]);
+                if (used == letterPool_.size()) {
+                    Sprite* s = Sprite::createWithTexture(page, g->rect);
+                    s->setAnchorPoint({0, 0});
+                    addChild(s);
+                    letterPool_.push_back(s);
+                }
+                Sprite* s = letterPool_[used];
+                s->setTexture(page);
+                s->setTextureRect(g->rect);
+                s->setPosition(x + pen + g->xOffset, lineTop - g->yOffset - g->rect.size.height);
+                s->setVisible(true);
+                letterOfChar_[ci] = static_cast<int>(used);
+                ++used;
+            }
+            pen += g->xAdvance;
+        }
+    }
+}
+
+void Label::renderTTF() {
+    std::u32string chars = utf8ToUtf32(text_);
+    std::string path;
+    if (kind_ == Kind::SYSTEM && !isFontFileName(fontName_)) {
+        path = gSystemFontPath;
+    } else {
+        path = FileUtils::getInstance()->fullPathForFilename(fontName_);
+        if (path.empty() && kind_ == Kind::SYSTEM) path = gSystemFontPath;
+    }
+    TTF_Font* font = nullptr;
+    if (path.empty())
+        logFontOnce(fontName_, "missing TrueType");
+    else
+        font = gTTF.open(path, std::max(1, static_cast<int>(std::lround(fontSize_))));
+    ttfFound_ = font != nullptr;
+    if (!font || chars.empty()) {
+        numLines_ = font && !chars.empty() ? 1 : 0;
+        setContentSize(Size(dimensions_.width, dimensions_.height));
+        return;
+    }
+
+    TTF_SetFontOutline(font, 0);
+    auto advance = [&](uint32_t, uint32_t c) {
+        int adv = 0;
+        if (TTF_GlyphMetrics32(font, c, nullptr, nullptr, nullptr, nullptr, &adv) != 0) return 0.0f;
+        return static_cast<float>(adv);
+    };
+    float wrap = dimensions_.width > 0 ? dimensions_.width : maxLineWidth_;
+    std::vector<Line> lines = breakLines(chars, wrap, advance);
+    numLines_ = static_cast<int>(lines.size());
+    int skip = TTF_FontLineSkip(font);
+    int pad = outlineSize_;
+
+    struct Rendered {
+        std::vector<uint8_t> text, outline;
+        int w = 0, h = 0, ow = 0, oh = 0;
+    };
+    std::vector<Rendered> rendered(lines.size());
+    int widest = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string utf8 = utf32ToUtf8(chars, lines[i].chars);
+        if (utf8.empty()) continue;
+        SDL_Color fg{textColor_.r, textColor_.g, textColor_.b, textColor_.a};
+        if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, utf8.c_str(), fg)) {
+            surfacePixels(s, rendered[i].text, rendered[i].w, rendered[i].h);
+            SDL_FreeSurface(s);
+        }
+        if (pad > 0) {
+            TTF_SetFontOutline(font, pad);
+            SDL_Color oc{outlineColor_.r, outlineColor_.g, outlineColor_.b, outlineColor_.a};
+            if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, utf8.c_str(), oc)) {
+                surfacePixels(s, rendered[i].outline, rendered[i].ow, rendered[i].oh);
+                SDL_FreeSurface(s);
+            }
+            TTF_SetFontOutline(font, 0);
+        }
+        widest = std::max(widest, rendered[i].w);
+    }
+    int blockHeight = skip * static_cast<int>(lines.size()) + 2 * pad;
+    int width = dimensions_.width > 0 ? static_cast<int>(std::ceil(dimensions_.width)) : widest + 2 * pad;
+    int height = dimensions_.height > 0 ? static_cast<int>(std::ceil(dimensions_.height)) : blockHeight;
+    setContentSize(Size(static_cast<float>(width), static_cast<float>(height)));
+    if (width <= 0 || height <= 0) return;
+
+    // Rows from the top: the block's top sits `offset` rows below the picture's top.
+    int offset = height - static_cast<int>(std::lround(alignTop(vAlign_, static_cast<float>(height),
+                                                                 static_cast<float>(blockHeight))));
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Rendered& r = rendered[i];
+        if (r.w == 0) continue;
+        int x = static_cast<int>(std::lround(alignX(hAlign_, static_cast<float>(width), static_cast<float>(r.w + 2 * pad))));
+        int y = offset + skip * static_cast<int>(i);
+        if (!r.outline.empty()) blendOver(pixels, width, height, r.outline, r.ow, r.oh, x, y);
+        blendOver(pixels, width, height, r.text, r.w, r.h, x + pad, y + pad);
+    }
+
+    Texture2D* texture = textSprite_ ? textSprite_->getTexture() : nullptr;
+    if (texture) {
+        texture->setPixels(std::move(pixels), width, height);
+    } else {
+        static unsigned serial = 0;
+        texture = Texture2D::createWithPixels("label:ttf:" + std::to_string(++serial), std::move(pixels), width, height);
+    }
+    if (!textSprite_) {
+        textSprite_ = Sprite::createWithTexture(texture);
+        textSprite_->setAnchorPoint({0, 0});
+        addChild(textSprite_);
+    }
+    textSprite_->setTexture(texture);
+    textSprite_->setTextureRect(Rect(0, 0, static_cast<float>(width), static_cast<float>(height)));
+    textSprite_->setPosition(0, 0);
+    textSprite_->setVisible(true);
+}
+
+}  // namespace engine
