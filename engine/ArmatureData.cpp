@@ -262,7 +262,8 @@ int ArmatureData::findMovement(const std::string& movementName) const {
 }
 
 std::string ArmatureData::displayPath(const std::string& displayName) const {
-    return displayName.empty() ? std::string() : imageFolder + displayName;
+    if (displayName.empty() || displayName.find('/') != std::string::npos) return displayName;
+    return imageFolder + displayName;
 }
 
 // ---- Reading --------------------------------------------------------------------------------

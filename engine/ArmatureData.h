@@ -47,7 +47,7 @@ struct BoneData {
     int parentIndex = -1;
     int z = 0;  // order among the bones of the same parent
     BonePose rest;
-    std::vector<std::string> displays;  // picture names, relative to the file's folder
+    std::vector<std::string> displays;  // picture names (see ArmatureData::displayPath)
 };
 
 // The keyframes of one bone in one movement, sorted by frame.
@@ -88,7 +88,8 @@ struct ArmatureData {
     // Index of the bone or movement with the name; -1 when none.
     int findBone(const std::string& boneName) const;
     int findMovement(const std::string& movementName) const;
-    // The picture path of a display name: the file's folder joined with the name.
+    // The picture file of a display name: a name without '/' lies in the animation file's
+    // folder ("glow.png"), a name with one is a path from the content root ("flash/spark.png").
     std::string displayPath(const std::string& displayName) const;
 };
 

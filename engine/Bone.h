@@ -48,7 +48,7 @@ public:
     int getDisplayIndex() const { return pose_.display; }
     // The picture shown now, "" when none.
     const std::string& getDisplayName() const;
-    // The file of the picture shown now (relative to the animation file's folder), "" when none.
+    // The file of the picture shown now (ArmatureData::displayPath), "" when none.
     std::string getDisplayPath() const;
 
     // ---- Pose -------------------------------------------------------------------------------

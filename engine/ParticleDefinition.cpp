@@ -93,7 +93,8 @@ float ParticleDefinition::effectiveEmissionRate() const {
 }
 
 std::string ParticleDefinition::texturePath() const {
-    return texture.empty() ? std::string() : folderOf(sourceFile) + texture;
+    if (texture.empty() || texture.find('/') != std::string::npos) return texture;
+    return folderOf(sourceFile) + texture;
 }
 
 // ---- Reading --------------------------------------------------------------------------------

@@ -28,7 +28,7 @@ inline constexpr float kParticleSizeEqualToStart = -1.0f;
 
 struct ParticleDefinition {
     std::string sourceFile;  // the name it was loaded by, "" when built in code
-    std::string texture;     // picture name, relative to the file's folder; "" draws plain dots
+    std::string texture;     // picture name (see texturePath); "" draws plain dots
     int maxParticles = 0;
     float duration = kParticleDurationInfinity;  // seconds of emission; -1 forever
     float emissionRate = 0;  // particles per second; 0 means maxParticles / life
@@ -51,7 +51,8 @@ struct ParticleDefinition {
 
     // The emission rate actually used.
     float effectiveEmissionRate() const;
-    // The texture's file: the definition file's folder joined with the texture name.
+    // The texture's file: a name without '/' lies in the definition file's folder ("dot.png"),
+    // a name with one is a path from the content root ("flash/spark.png").
     std::string texturePath() const;
 };
 

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -293,7 +295,8 @@ TEST_F(ArmatureTest, BonesFollowTheKeyframes) {
     EXPECT_EQ(body->getDisplayName(), "body.png");
     EXPECT_EQ(body->getDisplayPath(), "anim_basic/body.png");
     EXPECT_FLOAT_EQ(arm->getScaleX(), 2);  // a step keyframe holds its value
-    EXPECT_EQ(arm->getDisplayName(), "arm.png");
+    EXPECT_EQ(arm->getDisplayName(), "shared/arm.png");
+    EXPECT_EQ(arm->getDisplayPath(), "shared/arm.png");  // a name with a folder is from the content root
     // The arm hangs 20 above the body; the root sits at the centre of the 70 by 70 armature.
     Vec2 armOrigin = arm->getArmatureTransform().apply({0, 0});
     EXPECT_NEAR(armOrigin.x, 35 + 60, 1e-3);
@@ -347,6 +350,87 @@ TEST_F(ArmatureTest, AsyncLoadsCallBackOnTheMainThreadAndRemovalForgets) {
     Director::getInstance()->advance(0.5f);
     EXPECT_TRUE(a->getAnimation()->isComplete());
     EXPECT_EQ(events_.back().substr(events_.back().find(' ') + 1), "COMPLETE:once");
+}
+
+// ---- The game's animations ------------------------------------------------------------------
+
+// Pictures the content build draws, from its manifest ("picture PATH W H" lines).
+std::set<std::string> manifestPictures() {
+    std::set<std::string> pictures;
+    std::ifstream in(std::string(TIVRA_SOURCE_DIR) + "/assets/content-manifest.txt");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("picture ", 0) != 0) continue;
+        size_t end = line.find(' ', 8);
+        pictures.insert(line.substr(8, end - 8));
+    }
+    return pictures;
+}
+
+TEST_F(ArmatureTest, TheBoardsAnimationsHaveTheMovementsAndEventsTheGamePlays) {
+    FileUtils::getInstance()->setSearchPaths({std::string(TIVRA_SOURCE_DIR) + "/assets/"});
+    struct Movement {
+        std::string name;
+        bool loop;
+        std::string event;  // a frame event the game waits for, or ""
+    };
+    struct Family {
+        std::string file, armature;
+        std::vector<Movement> movements;  // the first is the one played by index 0
+    };
+    std::vector<Family> families = {
+        {"armature/Jiahao_1/Jiahao_1.ExportJson", "Jiahao_1", {{"jiahao_1", false, "jiahao"}}},
+        {"armature/jiahao_2_loop/jiahao_2_loop.ExportJson", "jiahao_2_loop", {{"jiahao_2_loop", true, ""}}},
+        {"armature/shizi_1/shizi_1.ExportJson", "shizi_1", {{"shizi_1", false, "shizi"}}},
+        {"armature/shizi_2_loop/shizi_2_loop.ExportJson", "shizi_2_loop", {{"shizi_2_loop", true, ""}}},
+        {"armature/shizi_3/shizi_3.ExportJson", "shizi_3", {{"shizi_3", false, ""}}},
+        {"armature/tongse_1/tongse_1.ExportJson", "tongse_1", {{"tongse_1", false, "tongse"}}},
+        {"armature/tongse_2_loop/tongse_2_loop.ExportJson", "tongse_2_loop", {{"tongse_2_loop", true, ""}}},
+        {"armature/tongse_3/tongse_3.ExportJson", "tongse_3", {{"tongse_3", false, "fashe"}}},
+        {"armature/jineng2/jineng2.ExportJson", "jineng2", {{"tongse_4", false, ""}}},
+        {"armature/jineng4/jineng4.ExportJson", "jineng4", {{"zengjia", false, ""}, {"zengjia2", false, "hit"}}},
+        {"armature/shuaxin/shuaxin.ExportJson", "shuaxin", {}},
+        {"armature/danke/danke.ExportJson", "danke",
+         {{"danke_ok", false, ""}, {"danke_broken", false, ""}, {"danke_stand", false, ""}, {"danke_gone", false, ""}}},
+        {"armature/yuansu/yuansu.ExportJson", "yuansu", {{"tiaoliaoguan", true, ""}, {"tiaoliaoguan_fashe", false, ""}}},
+    };
+    for (int c = 1; c <= 6; ++c) {
+        std::string n = std::to_string(c);
+        families.push_back({"armature/xiaochu/xiaochu_" + n + "/xiaochu_" + n + ".ExportJson", "xiaochu_" + n,
+                            {{"xiaochu_" + n, false, ""}}});
+        families.push_back({"armature/bug/bug_" + n + "/bug_" + n + ".ExportJson", "bug_" + n,
+                            {{"bughuxi", true, ""}, {"bugtiao", false, ""}, {"bugchi", false, ""}, {"bugyun", true, ""},
+                             {"bugbao", false, ""}}});
+        families[10].movements.push_back({"shuaxin_" + n, false, ""});
+        families[9].movements.push_back({"shuaxin_" + n, false, ""});
+    }
+
+    std::set<std::string> pictures = manifestPictures();
+    auto* manager = ArmatureDataManager::getInstance();
+    for (const Family& f : families) {
+        ASSERT_TRUE(manager->addArmatureFileInfo(f.file)) << f.file;
+        auto data = manager->getArmatureData(f.armature);
+        ASSERT_TRUE(data) << f.armature;
+        if (f.movements.size() == 1) {
+            EXPECT_EQ(data->movements[0].name, f.movements[0].name) << f.armature;
+        }
+        for (const Movement& m : f.movements) {
+            int index = data->findMovement(m.name);
+            ASSERT_GE(index, 0) << f.armature << " " << m.name;
+            const MovementData& movement = data->movements[static_cast<size_t>(index)];
+            EXPECT_EQ(movement.loop, m.loop) << f.armature << " " << m.name;
+            EXPECT_GT(movement.duration, 0) << f.armature << " " << m.name;
+            if (!m.event.empty()) {
+                bool found = false;
+                for (const FrameEventData& e : movement.events) found = found || e.name == m.event;
+                EXPECT_TRUE(found) << f.armature << " " << m.name << " lacks \"" << m.event << "\"";
+            }
+        }
+        for (const BoneData& bone : data->bones)
+            for (const std::string& display : bone.displays)
+                EXPECT_TRUE(pictures.count(data->displayPath(display))) << f.armature << " shows "
+                                                                         << data->displayPath(display);
+    }
+    EXPECT_TRUE(logs_.empty()) << logs_.front();
 }
 
 }  // namespace

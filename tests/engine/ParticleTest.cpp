@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -205,6 +207,51 @@ TEST_F(ParticleTest, FilesAreReadWithTheirKeysAndBadOnesRejected) {
         EXPECT_FALSE(parseParticlePlist(c.body, "x.plist", out, error)) << c.body;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
+}
+
+// ---- The game's particle files ------------------------------------------------------------------
+
+TEST_F(ParticleTest, TheGamesParticleFilesReadCleanlyAndOneShotsEnd) {
+    FileUtils::getInstance()->setSearchPaths({std::string(TIVRA_SOURCE_DIR) + "/assets/"});
+    std::set<std::string> pictures;
+    std::ifstream in(std::string(TIVRA_SOURCE_DIR) + "/assets/content-manifest.txt");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("picture ", 0) == 0) pictures.insert(line.substr(8, line.find(' ', 8) - 8));
+
+    struct Case {
+        const char* file;
+        bool endless;  // kept until the game removes it
+    };
+    const Case cases[] = {
+        {"flash/broken.plist", false},
+        {"armature/jineng1/texiao/bingkuai/bingkuai0.plist", false},
+        {"armature/danke/danke/danke_suipian/danke_suipian.plist", false},
+        {"armature/yuansu/tiaoliao/fashelizi.plist", true},
+        {"armature/yuansu/tiaoliao/fashelizi2.plist", false},
+        {"armature/yuansu/tiaoliao/hitlizi.plist", false},
+        {"armature/wenhao/wenhao.plist", false},
+        {"armature/guoguan_0/guoguan/guoguan.plist", false},
+        {"armature/UI_shengli_shibai/yuzhu/yuzhu3.plist", true},
+        {"armature/UI_tili/tili/tili_xing.plist", false},
+        {"armature/get_star/jianglixingxing/get_star.plist", true},
+        {"armature/get_star/jianglixingxing/get_star2.plist", true},
+        {"armature/libao/plist/caidai0.plist", false},
+        {"armature/libao/plist/star.plist", true},
+        {"armature/UI_nengliang_xing/lingtili/lingtili.plist", false},
+    };
+    for (const Case& c : cases) {
+        auto* p = add(c.file);
+        p->setAutoRemoveOnFinish(true);
+        EXPECT_TRUE(p->isActive()) << c.file;
+        EXPECT_TRUE(pictures.count(p->getTexturePath())) << c.file << " draws " << p->getTexturePath();
+    }
+    // One-shot effects are gone within three seconds; the endless ones stay.
+    Director::getInstance()->advance(3.0f);
+    size_t endless = 0;
+    for (const Case& c : cases) endless += c.endless;
+    EXPECT_EQ(layer_->getChildrenCount(), endless);
+    for (Node* child : layer_->getChildren()) EXPECT_GT(static_cast<ParticleSystem*>(child)->getParticleCount(), 0u);
+    EXPECT_TRUE(logs_.empty()) << logs_.front();
 }
 
 }  // namespace
