@@ -1,6 +1,7 @@
 #include "engine/Bone.h"
 
 #include "engine/Armature.h"
+#include "engine/Renderer.h"
 
 namespace engine {
 
@@ -50,6 +51,10 @@ AffineTransform Bone::getArmatureTransform() const {
     AffineTransform t = getNodeToParentTransform();
     for (const Bone* b = parentBone_; b; b = b->parentBone_) t = b->getNodeToParentTransform().concat(t);
     return t;
+}
+
+void Bone::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
+    if (renderer && !getDisplayName().empty()) renderer->drawBone(*this, nodeToWorld);
 }
 
 }  // namespace engine

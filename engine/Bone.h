@@ -61,6 +61,11 @@ public:
     // Bone space to the armature's node space.
     AffineTransform getArmatureTransform() const;
 
+    // ---- Drawing ----------------------------------------------------------------------------
+
+    // Hands the bone to Renderer::drawBone when it shows a picture.
+    void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;
+
 private:
     friend class Armature;
     void applyPose();

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/Random.h"
+#include "engine/Renderer.h"
 
 namespace engine {
 
@@ -162,6 +163,10 @@ void ParticleSystem::onEnter() {
         scheduleUpdate();
         updateScheduled_ = true;
     }
+}
+
+void ParticleSystem::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
+    if (renderer && !particles_.empty()) renderer->drawParticles(*this, nodeToWorld);
 }
 
 void ParticleSystem::cleanup() {

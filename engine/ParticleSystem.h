@@ -104,6 +104,8 @@ public:
     void update(float dt) override;
     void onEnter() override;
     void cleanup() override;
+    // Hands the system to Renderer::drawParticles while it has live particles.
+    void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;
 
 protected:
     ParticleSystem() = default;

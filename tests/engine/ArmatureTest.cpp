@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Renderer.h"
 #include "engine/Scene.h"
 
 namespace {
@@ -317,6 +319,30 @@ TEST_F(ArmatureTest, BonesFollowTheKeyframes) {
     Director::getInstance()->advance(5.0f / 60);
     // Halfway between the old pose (110) and the new one at frame 5 (10 + 100 * 5 / 30).
     EXPECT_NEAR(body->getPose().x, (110 + 10 + 100.0f * 5 / 30) / 2, 1e-3);
+}
+
+// A renderer that notes the pictures of the bones it is asked to draw.
+class BoneRecorder : public Renderer {
+public:
+    void drawColorRect(const Rect&, const AffineTransform&, const Color4B&) override {}
+    void drawSprite(const Sprite&, const AffineTransform&) override {}
+    void drawBone(const Bone& bone, const AffineTransform&) override { drawn.push_back(bone.getDisplayPath()); }
+    std::vector<std::string> drawn;
+};
+
+TEST_F(ArmatureTest, TheRendererIsAskedForEveryShownPicture) {
+    ArmatureDataManager::getInstance()->addArmatureFileInfo(kFile);
+    Armature* a = make("tester");
+    a->getAnimation()->play("once");
+    BoneRecorder recorder;
+    Director::getInstance()->setRenderer(&recorder);
+    Director::getInstance()->step(1.0f / 60);
+    EXPECT_EQ(recorder.drawn, (std::vector<std::string>{"anim_basic/body.png", "shared/arm.png"}));
+    recorder.drawn.clear();
+    Director::getInstance()->advance(0.5f);  // the arm shows nothing from frame 20 on
+    Director::getInstance()->setRenderer(nullptr);
+    EXPECT_EQ(recorder.drawn.back(), "anim_basic/body_lit.png");
+    EXPECT_EQ(std::count(recorder.drawn.begin(), recorder.drawn.end(), "shared/arm.png"), 18);  // frames 2 to 19
 }
 
 // ---- Files ----------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Renderer.h"
 #include "engine/Scene.h"
 
 namespace {
@@ -136,6 +137,26 @@ TEST_F(ParticleTest, ThePositionTypeDecidesWhatParticlesFollow) {
                                                                  << views[0].position.x << ", " << views[0].position.y;
         p->removeFromParent();
     }
+}
+
+// A renderer that counts the particles it is asked to draw.
+class ParticleRecorder : public Renderer {
+public:
+    void drawColorRect(const Rect&, const AffineTransform&, const Color4B&) override {}
+    void drawSprite(const Sprite&, const AffineTransform&) override {}
+    void drawParticles(const ParticleSystem& system, const AffineTransform&) override {
+        drawn.push_back(system.getParticleViews().size());
+    }
+    std::vector<size_t> drawn;
+};
+
+TEST_F(ParticleTest, TheRendererGetsTheLiveParticles) {
+    add("anim_particles/still.plist");
+    ParticleRecorder recorder;
+    Director::getInstance()->setRenderer(&recorder);
+    Director::getInstance()->advance(3.0f / 60);
+    Director::getInstance()->setRenderer(nullptr);
+    EXPECT_EQ(recorder.drawn, (std::vector<size_t>{1, 2, 3}));
 }
 
 TEST_F(ParticleTest, SizeColourAndGravityChangeOverALife) {
