@@ -62,7 +62,8 @@ TextureCache::~TextureCache() { removeAllTextures(); }
 namespace {
 Texture2D* loadTexture(const std::string& file) {
     FileUtils* fu = FileUtils::getInstance();
-    std::string path = fu->fullPathForFilename(file);
+    // isFileExist is silent, so a missing picture gets the one line below and no other.
+    std::string path = fu->isFileExist(file) ? fu->fullPathForFilename(file) : std::string();
     if (!path.empty()) {
         Data data = fu->getDataFromFile(path);
         int w = 0, h = 0;
