@@ -1,7 +1,13 @@
 #include "engine/Sprite.h"
 
+#include <tinyxml2.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
 #include <unordered_set>
 
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 
@@ -244,25 +250,194 @@ SpriteBatchNode::~SpriteBatchNode() {
 
 }  // namespace engine
 
+// ---- Sprite sheets -------------------------------------------------------------------------
+//
+// A sheet is a property list: a "frames" dictionary of frame name to a dictionary with
+// "frame" ("{{x,y},{w,h}}", the picture's rectangle in the texture, its size as shown),
+// "offset" ("{x,y}", from the untrimmed centre, y up), "rotated" (stored turned 90 degrees
+// clockwise) and "sourceSize" ("{w,h}", untrimmed), and a "metadata" dictionary whose
+// "textureFileName" names the picture, beside the sheet. The older keys ("x", "y", "width",
+// "height", "offsetX", "offsetY", "originalWidth", "originalHeight") and the newer ones
+// ("textureRect", "spriteOffset", "spriteSourceSize", "textureRotated") are read as well.
+
 namespace engine {
+namespace {
+
+// A property-list value: a string, a number, a boolean or a dictionary.
+struct PlistValue {
+    std::string text;
+    bool isDict = false;
+    std::map<std::string, PlistValue> dict;
+
+    const PlistValue* find(const char* key) const {
+        auto it = dict.find(key);
+        return it == dict.end() ? nullptr : &it->second;
+    }
+};
+
+void readPlistValue(const tinyxml2::XMLElement* element, PlistValue& out) {
+    const std::string tag = element->Name();
+    if (tag == "dict") {
+        out.isDict = true;
+        const char* pendingKey = nullptr;
+        for (const auto* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+            if (std::string(child->Name()) == "key") {
+                pendingKey = child->GetText() ? child->GetText() : "";
+            } else if (pendingKey) {
+                readPlistValue(child, out.dict[pendingKey]);
+                pendingKey = nullptr;
+            }
+        }
+    } else if (tag == "true" || tag == "false") {
+        out.text = tag;
+    } else if (element->GetText()) {
+        out.text = element->GetText();
+    }
+}
+
+// Every number in a text such as "{{1,2},{3,4}}", in order.
+std::vector<float> numbersIn(const std::string& text) {
+    std::vector<float> out;
+    const char* p = text.c_str();
+    while (*p) {
+        if ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.') {
+            char* end = nullptr;
+            float v = std::strtof(p, &end);
+            if (end == p) {
+                ++p;
+                continue;
+            }
+            out.push_back(v);
+            p = end;
+        } else {
+            ++p;
+        }
+    }
+    return out;
+}
+
+float numberOf(const PlistValue& dict, const char* key) {
+    const PlistValue* v = dict.find(key);
+    return v ? std::strtof(v->text.c_str(), nullptr) : 0.0f;
+}
+
+bool boolOf(const PlistValue& dict, const char* key) {
+    const PlistValue* v = dict.find(key);
+    return v && (v->text == "true" || v->text == "1");
+}
+
+std::vector<float> numbersOf(const PlistValue& dict, const char* key) {
+    const PlistValue* v = dict.find(key);
+    return v ? numbersIn(v->text) : std::vector<float>{};
+}
+
+std::string folderOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Reads `plist` into a dictionary; false (logged) when it cannot.
+bool readPlist(const std::string& plist, PlistValue& root) {
+    std::string text = FileUtils::getInstance()->getStringFromFile(plist);
+    if (text.empty()) {
+        logWarn("engine", "sprite sheet '%s' not found or empty", plist.c_str());
+        return false;
+    }
+    tinyxml2::XMLDocument doc;
+    if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
+        logWarn("engine", "sprite sheet '%s' is not a property list: %s", plist.c_str(), doc.ErrorStr());
+        return false;
+    }
+    const tinyxml2::XMLElement* top = doc.FirstChildElement("plist");
+    const tinyxml2::XMLElement* dict = top ? top->FirstChildElement("dict") : doc.FirstChildElement("dict");
+    if (!dict) {
+        logWarn("engine", "sprite sheet '%s' has no top dictionary", plist.c_str());
+        return false;
+    }
+    readPlistValue(dict, root);
+    return true;
+}
+
+// One frame of a sheet from its dictionary; null (logged) when the entry cannot be read.
+SpriteFrame* frameFromEntry(Texture2D* texture, const std::string& plist, const std::string& name,
+                            const PlistValue& entry) {
+    Rect rect;
+    Vec2 offset;
+    Size source;
+    bool rotated = false;
+    if (entry.find("frame") || entry.find("textureRect")) {
+        std::vector<float> r = numbersOf(entry, entry.find("frame") ? "frame" : "textureRect");
+        std::vector<float> o = numbersOf(entry, entry.find("offset") ? "offset" : "spriteOffset");
+        std::vector<float> s = numbersOf(entry, entry.find("sourceSize") ? "sourceSize" : "spriteSourceSize");
+        if (r.size() != 4) {
+            logWarn("engine", "sprite sheet '%s': frame '%s' has no rectangle", plist.c_str(), name.c_str());
+            return nullptr;
+        }
+        rect = Rect(r[0], r[1], r[2], r[3]);
+        if (o.size() == 2) offset = Vec2(o[0], o[1]);
+        source = s.size() == 2 ? Size(s[0], s[1]) : rect.size;
+        rotated = boolOf(entry, entry.find("rotated") ? "rotated" : "textureRotated");
+    } else if (entry.find("width")) {
+        rect = Rect(numberOf(entry, "x"), numberOf(entry, "y"), numberOf(entry, "width"), numberOf(entry, "height"));
+        offset = Vec2(numberOf(entry, "offsetX"), numberOf(entry, "offsetY"));
+        source = Size(std::fabs(numberOf(entry, "originalWidth")), std::fabs(numberOf(entry, "originalHeight")));
+        if (source.width <= 0 || source.height <= 0) source = rect.size;
+    } else {
+        logWarn("engine", "sprite sheet '%s': frame '%s' is not a frame dictionary", plist.c_str(), name.c_str());
+        return nullptr;
+    }
+    if (rect.size.width <= 0 || rect.size.height <= 0) {
+        logWarn("engine", "sprite sheet '%s': frame '%s' is empty", plist.c_str(), name.c_str());
+        return nullptr;
+    }
+    SpriteFrame* frame = SpriteFrame::createWithTexture(texture, rect);
+    frame->setRotated(rotated);
+    frame->setOffset(offset);
+    frame->setOriginalSize(source);
+    return frame;
+}
+
+}  // namespace
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
-    std::string texture = plist;
-    auto dot = texture.rfind('.');
-    if (dot != std::string::npos) texture = texture.substr(0, dot);
-    return addSpriteFramesWithFile(plist, texture + ".png");
+    if (loadedFiles_.count(plist)) return true;
+    PlistValue root;
+    if (!readPlist(plist, root)) return false;
+    std::string texture;
+    if (const PlistValue* meta = root.find("metadata"))
+        if (const PlistValue* name = meta->find("textureFileName")) texture = name->text;
+    if (texture.empty()) {
+        texture = plist;
+        auto dot = texture.rfind('.');
+        if (dot != std::string::npos) texture = texture.substr(0, dot);
+        texture += ".png";
+    } else if (texture[0] != '/') {
+        texture = folderOf(plist) + texture;
+    }
+    return addSpriteFramesWithFile(plist, texture);
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile) {
-    // Sprite sheets are read by the drawing half of the engine; until then the sheet's picture
-    // stands whole under the sheet's name.
     if (loadedFiles_.count(plist)) return true;
+    PlistValue root;
+    if (!readPlist(plist, root)) return false;
+    const PlistValue* frames = root.find("frames");
+    if (!frames || !frames->isDict) {
+        logWarn("engine", "sprite sheet '%s' has no \"frames\" dictionary", plist.c_str());
+        return false;
+    }
     Texture2D* texture = TextureCache::getInstance()->addImage(textureFile);
-    Size s = texture->getContentSize();
-    addSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(0, 0, s.width, s.height)), plist);
+    size_t added = 0;
+    for (const auto& [name, entry] : frames->dict) {
+        if (!entry.isDict) continue;
+        if (SpriteFrame* frame = frameFromEntry(texture, plist, name, entry)) {
+            addSpriteFrame(frame, name);
+            ++added;
+        }
+    }
     loadedFiles_[plist] = true;
-    logWarn("engine", "sprite sheet '%s': frames not read yet", plist.c_str());
-    return false;
+    logDebug("engine", "sprite sheet '%s': %zu frames of '%s'", plist.c_str(), added, textureFile.c_str());
+    return true;
 }
 
 }  // namespace engine

@@ -1,0 +1,286 @@
+#include "desktop/FrontEnd.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+#include "desktop/BoardScene.h"
+#include "desktop/GLRenderer.h"
+#include "desktop/GameWindow.h"
+#include "desktop/OffscreenSurface.h"
+#include "desktop/PngCodec.h"
+#include "desktop/SdlAudioBackend.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+
+namespace desktop {
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+constexpr float kIdleTick = 0.05f;  // the board's own update interval
+constexpr float kLongestStep = 0.1f;
+
+bool readNumber(const std::string& text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && end && *end == '\0';
+}
+
+}  // namespace
+
+// ---- Options --------------------------------------------------------------------------------
+
+std::string usageText() {
+    return "usage: tivra [--level N] [--seed N] [--assets DIR] [--size WxH] [--mute]\n"
+           "             [--screenshot FILE [--after SECONDS]]\n"
+           "  --level N          the board of level N (default 1)\n"
+           "  --seed N           seeds every random source, for a replayable run\n"
+           "  --assets DIR       a content folder searched before the built-in ones\n"
+           "  --size WxH         window (or screenshot) size in pixels\n"
+           "  --mute             no sound\n"
+           "  --screenshot FILE  no window: writes a PNG of the frame at --after seconds (default 1)\n";
+}
+
+bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        double n = 0;
+        if (a == "--help" || a == "-h") {
+            options.showHelp = true;
+        } else if (a == "--mute") {
+            options.mute = true;
+        } else if (a == "--level") {
+            if (!value(v)) return false;
+            if (!readNumber(v, n) || n < 1 || n != std::floor(n) || n > 100000) {
+                error = "--level takes a level number from 1, not '" + v + "'";
+                return false;
+            }
+            options.level = static_cast<int>(n);
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            if (!readNumber(v, n) || n != std::floor(n)) {
+                error = "--seed takes a whole number, not '" + v + "'";
+                return false;
+            }
+            options.seed = static_cast<long>(n);
+        } else if (a == "--after") {
+            if (!value(v)) return false;
+            if (!readNumber(v, n) || n < 0 || n > 3600) {
+                error = "--after takes seconds from 0 to 3600, not '" + v + "'";
+                return false;
+            }
+            options.after = static_cast<float>(n);
+        } else if (a == "--screenshot") {
+            if (!value(options.screenshot)) return false;
+        } else if (a == "--assets") {
+            if (!value(options.assets)) return false;
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            int w = 0, h = 0;
+            if (std::sscanf(v.c_str(), "%dx%d", &w, &h) != 2 || w < 16 || h < 16 || w > 8192 || h > 8192) {
+                error = "--size takes WIDTHxHEIGHT in pixels, not '" + v + "'";
+                return false;
+            }
+            options.width = w;
+            options.height = h;
+        } else {
+            error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+void setUpSearchPaths(const Options& options) {
+    std::vector<std::string> paths;
+    if (!options.assets.empty()) paths.push_back(options.assets);
+    paths.push_back(TIVRA_CONTENT_DIR);
+    paths.push_back(std::string(TIVRA_SOURCE_DIR) + "/assets");
+    engine::FileUtils::getInstance()->setSearchPaths(paths);
+}
+
+// ---- Running --------------------------------------------------------------------------------
+
+FrontEnd::FrontEnd(Options options) : options_(std::move(options)) {
+    closeHandler_ = [] { engine::Director::getInstance()->end(); };
+}
+
+engine::Scene* FrontEnd::makeFirstScene() {
+    if (sceneFactory_) return sceneFactory_(options_);
+    return createBoardScene(options_.level);
+}
+
+int FrontEnd::run() {
+    setUpSearchPaths(options_);
+    if (options_.seed) engine::Random::seedAll(*options_.seed);
+    return options_.screenshot.empty() ? runWindowed() : runOffscreen();
+}
+
+int FrontEnd::runOffscreen() {
+    auto* director = engine::Director::getInstance();
+    const engine::Size design = director->getWinSize();
+    const int width = options_.width ? options_.width : static_cast<int>(design.width);
+    const int height = options_.height ? options_.height : static_cast<int>(design.height);
+    OffscreenSurface surface;
+    if (!surface.create(width, height)) return 2;
+    GLRenderer renderer;
+    if (!renderer.init()) return 2;
+    renderer.setDesignSize(design);
+    engine::Scene* scene = makeFirstScene();
+    if (!scene) return 2;
+    director->runWithScene(scene);
+    director->advance(options_.after);
+    renderer.recordTree(director->getRunningScene());
+    surface.bind();
+    renderer.submit(width, height);
+    const bool ok = writePng(options_.screenshot, renderer.readPixels(width, height), width, height);
+    engine::logInfo("desktop", "screenshot at %.3f s: %s (%zu draw calls, %s)", director->getTotalTime(),
+                    options_.screenshot.c_str(), renderer.getStats().drawCalls, surface.describe().c_str());
+    engine::Director::resetForTests();
+    return ok ? 0 : 1;
+}
+
+int FrontEnd::runWindowed() {
+    using Clock = std::chrono::steady_clock;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        engine::logError("desktop", "SDL cannot start: %s", SDL_GetError());
+        return 2;
+    }
+    auto* director = engine::Director::getInstance();
+    const engine::Size design = director->getWinSize();
+    int exitCode = 0;
+    {
+        GameWindow window;
+        GLRenderer renderer;
+        if (!window.open("Tivra", options_.width, options_.height, design) || !renderer.init()) {
+            SDL_Quit();
+            return 2;
+        }
+        renderer.setDesignSize(design);
+        std::unique_ptr<engine::AudioBackend> audio;
+        if (!options_.mute) audio = SdlAudioBackend::open();
+        if (!audio) audio = std::make_unique<SilentAudioBackend>();
+        engine::AudioEngine::getInstance()->setBackend(std::move(audio));
+
+        director->setRenderer(&renderer);
+        director->runWithScene(makeFirstScene());
+
+        bool mouseDown = false, background = false, mustDraw = true, moving = true;
+        auto last = Clock::now();
+        auto toBackground = [&] {
+            if (background) return;
+            background = true;
+            if (mouseDown) mouseDown = false;
+            director->enterBackground();
+            engine::AudioEngine::getInstance()->pauseAll();
+        };
+        auto toForeground = [&] {
+            if (!background) return;
+            background = false;
+            engine::AudioEngine::getInstance()->resumeAll();
+            director->enterForeground();
+            mustDraw = true;
+        };
+        auto handle = [&](const SDL_Event& e) {
+            switch (e.type) {
+            case SDL_QUIT:
+                closeHandler_();
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: closeHandler_(); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED: toBackground(); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED: toForeground(); break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED: mustDraw = true; break;
+                default: break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && !mouseDown) {
+                    mouseDown = true;
+                    engine::Vec2 p = window.toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    director->injectTouchBegan(0, p.x, p.y);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown) {
+                    engine::Vec2 p = window.toDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                    director->injectTouchMoved(0, p.x, p.y);
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
+                    mouseDown = false;
+                    engine::Vec2 p = window.toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    director->injectTouchEnded(0, p.x, p.y);
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) director->injectKeyPressed(engine::KeyCode::KEY_BACK);
+                break;
+            case SDL_KEYUP:
+                if (e.key.keysym.sym == SDLK_ESCAPE) director->injectKeyReleased(engine::KeyCode::KEY_BACK);
+                break;
+            default: break;
+            }
+        };
+
+        while (!director->isEnded()) {
+            // Wait for input or for the next frame: at 60 a second while something moves, at the
+            // board's tick while everything stands still.
+            const float interval = moving || mustDraw ? kFrame : kIdleTick;
+            const float waited = std::chrono::duration<float>(Clock::now() - last).count();
+            const int timeoutMs = std::max(0, static_cast<int>((interval - waited) * 1000.0f));
+            SDL_Event e;
+            const uint64_t inputBefore = director->getInputCount();
+            if (SDL_WaitEventTimeout(&e, timeoutMs)) {
+                handle(e);
+                while (SDL_PollEvent(&e)) handle(e);
+            }
+            if (director->isEnded()) break;
+            const auto now = Clock::now();
+            const float elapsed = std::chrono::duration<float>(now - last).count();
+            const bool input = director->getInputCount() != inputBefore;
+            if (elapsed < interval * 0.9f && !input && !mustDraw) continue;
+            last = now;
+            renderer.beginFrame();
+            director->step(std::min(elapsed, kLongestStep));
+            const bool changed = renderer.hasFrameChanged();
+            if (changed || mustDraw) {
+                int w = 0, h = 0;
+                window.sizeInPixels(w, h);
+                renderer.submit(w, h);
+                window.swap();
+                director->markDrawn();
+                mustDraw = false;
+            }
+            moving = changed || director->getActionManager()->getNumberOfRunningActions() > 0;
+        }
+        director->setRenderer(nullptr);
+        engine::Director::resetForTests();
+        engine::AudioEngine::getInstance()->setBackend(nullptr);
+        exitCode = 0;
+    }
+    SDL_Quit();
+    return exitCode;
+}
+
+}  // namespace desktop

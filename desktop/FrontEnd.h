@@ -1,0 +1,69 @@
+// FrontEnd: the `tivra` program: its options, where it finds content, and its two ways of
+// running: in a window (the game, played with the mouse) or off-screen (a PNG of one frame).
+//
+// In a window the loop waits on SDL events. While something moves it steps the director and
+// draws at 60 frames a second; once a frame records exactly what the last one drew it stops
+// drawing and wakes only for input or the board's timers (a step every 50 ms, no drawing
+// unless the picture changes). The window is scaled to the 640 by 1136 design size with the
+// exact-fit policy; the mouse is touch 0, Escape is the back key, the close button ends the
+// game and losing focus or minimising sends the game to the background.
+//
+//   tivra --level 3
+//   tivra --screenshot shot.png --after 2.5 --level 1 --seed 7
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Scene;
+}
+
+namespace desktop {
+
+struct Options {
+    int level = 1;
+    std::string screenshot;      // "" runs in a window
+    float after = 1.0f;          // virtual seconds before the screenshot
+    std::optional<long> seed;    // random sources seeded for a replayable run
+    std::string assets;          // a content folder searched first
+    int width = 0, height = 0;   // window or screenshot size in pixels; 0 picks one
+    bool mute = false;           // no audio device even when there is one
+    bool showHelp = false;
+};
+
+// Reads the command line; false with `error` set when it cannot.
+bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
+// What `tivra --help` prints.
+std::string usageText();
+
+// Search paths: --assets, then the build's generated content, then the source tree's assets.
+void setUpSearchPaths(const Options& options);
+
+// Makes the first scene; the default shows the board of `options.level`.
+using SceneFactory = std::function<engine::Scene*(const Options&)>;
+
+class FrontEnd {
+public:
+    explicit FrontEnd(Options options);
+    // Replaces the first scene (the app layer's start-up, tests).
+    void setSceneFactory(SceneFactory factory) { sceneFactory_ = std::move(factory); }
+    // What the window's close button does; Director::end by default.
+    void setCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
+
+    // Runs until the game ends (window) or the screenshot is written; the process exit code.
+    int run();
+    int runOffscreen();
+    int runWindowed();
+
+private:
+    engine::Scene* makeFirstScene();
+
+    Options options_;
+    SceneFactory sceneFactory_;
+    std::function<void()> closeHandler_;
+};
+
+}  // namespace desktop

@@ -1,0 +1,68 @@
+#include "desktop/GameWindow.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+#include "engine/Log.h"
+
+namespace desktop {
+
+engine::Vec2 windowToDesign(float x, float y, int width, int height, engine::Size design) {
+    if (width <= 0 || height <= 0) return {};
+    return {x * design.width / static_cast<float>(width),
+            (static_cast<float>(height) - y) * design.height / static_cast<float>(height)};
+}
+
+GameWindow::~GameWindow() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+bool GameWindow::open(const std::string& title, int width, int height, engine::Size designSize) {
+    design_ = designSize;
+    if (width <= 0 || height <= 0) {
+        // The design shape at the largest size that fits the screen's usable area, at most 1:1.
+        SDL_Rect usable{0, 0, 640, 1136};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 640, 1136};
+        float scale = std::min({1.0f, (usable.w - 40) / designSize.width, (usable.h - 60) / designSize.height});
+        scale = std::max(scale, 0.25f);
+        width = static_cast<int>(designSize.width * scale);
+        height = static_cast<int>(designSize.height * scale);
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        engine::logError("desktop", "cannot open a window: %s", SDL_GetError());
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        engine::logError("desktop", "cannot make an OpenGL ES 2 context: %s", SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+    return true;
+}
+
+void GameWindow::sizeInPoints(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
+
+void GameWindow::sizeInPixels(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+
+engine::Vec2 GameWindow::toDesign(float x, float y) const {
+    int w = 0, h = 0;
+    sizeInPoints(w, h);
+    return windowToDesign(x, y, w, h, design_);
+}
+
+void GameWindow::swap() { SDL_GL_SwapWindow(window_); }
+
+unsigned GameWindow::windowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+
+}  // namespace desktop

@@ -1,0 +1,65 @@
+// SdlAudioBackend: the engine's sound device on SDL2_mixer: one music track (looped or not,
+// paused, resumed, stopped) and effects on 32 mixing channels, each known by the engine's id.
+// SilentAudioBackend takes the same calls and plays nothing (no audio device, --mute).
+//
+//   auto backend = SdlAudioBackend::open();      // null when there is no audio device
+//   engine::AudioEngine::getInstance()->setBackend(backend ? std::move(backend) : std::make_unique<SilentAudioBackend>());
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/AudioEngine.h"
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace desktop {
+
+class SilentAudioBackend : public engine::AudioBackend {
+public:
+    void playMusic(const std::string&, bool) override {}
+    void stopMusic() override {}
+    void pauseMusic() override {}
+    void resumeMusic() override {}
+    void setMusicVolume(float) override {}
+    void playEffect(unsigned, const std::string&, bool, float) override {}
+    void stopEffect(unsigned) override {}
+    void stopAllEffects() override {}
+    void pauseAll() override {}
+    void resumeAll() override {}
+    void preloadEffect(const std::string&) override {}
+};
+
+class SdlAudioBackend : public engine::AudioBackend {
+public:
+    // Opens the default audio device; null (logged) when there is none.
+    static std::unique_ptr<SdlAudioBackend> open();
+    ~SdlAudioBackend() override;
+
+    void playMusic(const std::string& fullPath, bool loop) override;
+    void stopMusic() override;
+    void pauseMusic() override;
+    void resumeMusic() override;
+    void setMusicVolume(float volume) override;
+    void playEffect(unsigned id, const std::string& fullPath, bool loop, float volume) override;
+    void stopEffect(unsigned id) override;
+    void stopAllEffects() override;
+    void pauseAll() override;
+    void resumeAll() override;
+    void preloadEffect(const std::string& fullPath) override;
+
+private:
+    SdlAudioBackend() = default;
+    // The decoded effect, loaded once; null (logged once) when it cannot be read.
+    Mix_Chunk* chunkFor(const std::string& fullPath);
+
+    std::unordered_map<std::string, Mix_Chunk*> chunks_;
+    std::vector<unsigned> channelOwner_;  // engine id playing on each channel, 0 for none
+    Mix_Music* music_ = nullptr;
+    std::vector<uint8_t> musicData_;  // kept while the music streams from it
+};
+
+}  // namespace desktop

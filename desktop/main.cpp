@@ -1,0 +1,22 @@
+// tivra: the game on a desktop. See FrontEnd.h for the options.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "desktop/FrontEnd.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    desktop::Options options;
+    std::string error;
+    if (!desktop::parseOptions(args, options, error)) {
+        std::fprintf(stderr, "tivra: %s\n%s", error.c_str(), desktop::usageText().c_str());
+        return 64;
+    }
+    if (options.showHelp) {
+        std::fputs(desktop::usageText().c_str(), stdout);
+        return 0;
+    }
+    desktop::FrontEnd frontEnd(options);
+    return frontEnd.run();
+}

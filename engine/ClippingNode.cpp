@@ -1,0 +1,85 @@
+#include "engine/ClippingNode.h"
+
+#include "engine/Renderer.h"
+
+namespace engine {
+
+ClippingNode* ClippingNode::create() { return create(nullptr); }
+
+ClippingNode* ClippingNode::create(Node* stencil) {
+    auto* node = new ClippingNode();
+    if (node->init(stencil)) return static_cast<ClippingNode*>(node->autorelease());
+    delete node;
+    return nullptr;
+}
+
+bool ClippingNode::init(Node* stencil) {
+    setStencil(stencil);
+    return true;
+}
+
+ClippingNode::~ClippingNode() {
+    if (stencil_) {
+        if (stencil_->isRunning()) stencil_->onExit();
+        stencil_->cleanup();
+        stencil_->release();
+    }
+}
+
+void ClippingNode::setStencil(Node* stencil) {
+    if (stencil == stencil_) return;
+    if (stencil) stencil->retain();
+    if (stencil_) {
+        if (stencil_->isRunning()) {
+            stencil_->onExitTransitionDidStart();
+            stencil_->onExit();
+        }
+        stencil_->release();
+    }
+    stencil_ = stencil;
+    if (stencil_ && isRunning()) {
+        stencil_->onEnter();
+        stencil_->onEnterTransitionDidFinish();
+    }
+}
+
+void ClippingNode::onEnter() {
+    Node::onEnter();
+    if (stencil_) stencil_->onEnter();
+}
+
+void ClippingNode::onEnterTransitionDidFinish() {
+    Node::onEnterTransitionDidFinish();
+    if (stencil_) stencil_->onEnterTransitionDidFinish();
+}
+
+void ClippingNode::onExitTransitionDidStart() {
+    if (stencil_) stencil_->onExitTransitionDidStart();
+    Node::onExitTransitionDidStart();
+}
+
+void ClippingNode::onExit() {
+    if (stencil_ && stencil_->isRunning()) stencil_->onExit();
+    Node::onExit();
+}
+
+void ClippingNode::cleanup() {
+    if (stencil_) stencil_->cleanup();
+    Node::cleanup();
+}
+
+void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentToWorld) {
+    if (!isVisible()) return;
+    if (!renderer || !stencil_) {
+        Node::visit(renderer, parentToWorld);
+        return;
+    }
+    const AffineTransform toWorld = parentToWorld.concat(getNodeToParentTransform());
+    renderer->beginClip(inverted_, alphaThreshold_);
+    stencil_->visit(renderer, toWorld);
+    renderer->beginClipContent();
+    Node::visit(renderer, parentToWorld);
+    renderer->endClip();
+}
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+// The program's options, the window-to-design mapping and screenshots of the real program.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "desktop/FrontEnd.h"
+#include "desktop/GameWindow.h"
+#include "desktop/OffscreenSurface.h"
+#include "desktop/PngCodec.h"
+#include "engine/FileUtils.h"
+
+namespace desktop::test {
+namespace {
+
+TEST(Options, ReadTheCommandLineAndRefuseWhatTheyCannotRead) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parseOptions({"--level", "7", "--screenshot", "a.png", "--after", "2.5", "--seed", "42", "--assets",
+                              "/x", "--size", "320x568", "--mute"},
+                             o, error))
+        << error;
+    EXPECT_EQ(o.level, 7);
+    EXPECT_EQ(o.screenshot, "a.png");
+    EXPECT_FLOAT_EQ(o.after, 2.5f);
+    EXPECT_EQ(o.seed, 42);
+    EXPECT_EQ(o.assets, "/x");
+    EXPECT_EQ(o.width, 320);
+    EXPECT_EQ(o.height, 568);
+    EXPECT_TRUE(o.mute);
+    Options defaults;
+    ASSERT_TRUE(parseOptions({}, defaults, error));
+    EXPECT_EQ(defaults.level, 1);
+    EXPECT_TRUE(defaults.screenshot.empty());
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--level"}, {"--level", "0"}, {"--level", "two"}, {"--level", "1.5"}, {"--after", "-1"},
+        {"--size", "big"}, {"--seed", "x"}, {"--frobnicate"}};
+    for (const auto& args : bad) {
+        Options x;
+        error.clear();
+        EXPECT_FALSE(parseOptions(args, x, error)) << args[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(WindowMapping, StretchesEachAxisAndFlipsY) {
+    const engine::Size design{640, 1136};
+    struct Case {
+        float x, y;
+        int w, h;
+        engine::Vec2 want;
+    };
+    const Case cases[] = {
+        {0, 0, 640, 1136, {0, 1136}},
+        {320, 568, 640, 1136, {320, 568}},
+        {160, 284, 320, 568, {320, 568}},   // half size
+        {100, 0, 200, 1136, {320, 1136}},  // narrower window: x stretched alone
+        {0, 1136, 640, 1136, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        engine::Vec2 p = windowToDesign(c.x, c.y, c.w, c.h, design);
+        EXPECT_NEAR(p.x, c.want.x, 1e-3) << c.x << "," << c.y << " in " << c.w << "x" << c.h;
+        EXPECT_NEAR(p.y, c.want.y, 1e-3) << c.x << "," << c.y << " in " << c.w << "x" << c.h;
+    }
+}
+
+// Runs the built program off-screen and reads its picture back.
+class Screenshot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        OffscreenSurface probe;
+        if (!probe.create(16, 16)) GTEST_SKIP() << "no OpenGL ES context can be made here";
+    }
+    bool shoot(const std::string& args, std::vector<uint8_t>& rgba, int& w, int& h) {
+        const std::string file = (std::filesystem::temp_directory_path() /
+                                  ("tivra-shot-" + std::to_string(::getpid()) + ".png")).string();
+        const std::string cmd = std::string(TIVRA_BINARY_DIR) + "/desktop/tivra --screenshot " + file + " " + args +
+                                " > /dev/null 2>&1";
+        if (std::system(cmd.c_str()) != 0) return false;
+        engine::Data data = engine::FileUtils::getInstance()->getDataFromFile(file);
+        std::filesystem::remove(file);
+        return decodePng(data.data(), data.size(), file, rgba, w, h);
+    }
+};
+
+TEST_F(Screenshot, TheBoardIsDrawnAndPiecesAboveItAreClipped) {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    // Early in the opening fall most pieces are still above the board, hidden by its clip.
+    ASSERT_TRUE(shoot("--level 1 --seed 3 --after 0.2", px, w, h));
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(h, 1136);
+    auto pixel = [&](int x, int yUp) {
+        const uint8_t* p = &px[(static_cast<size_t>(h - 1 - yUp) * w + static_cast<size_t>(x)) * 4];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    const auto background = pixel(320, 1100);
+    // Right above the board, where falling pieces would be without the clip, and across the
+    // whole strip: nothing but background.
+    for (int x = 10; x < 630; x += 7)
+        for (int y = 775; y < 900; y += 9) ASSERT_EQ(pixel(x, y), background) << x << "," << y;
+    // The board itself differs from the background.
+    int differing = 0;
+    for (int x = 10; x < 630; x += 10)
+        if (pixel(x, 400) != background) ++differing;
+    EXPECT_GT(differing, 50);
+}
+
+TEST_F(Screenshot, SizeOptionScalesTheWholeDesign) {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(shoot("--level 1 --after 3 --size 320x568", px, w, h));
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 568);
+}
+
+}  // namespace
+}  // namespace desktop::test
