@@ -191,7 +191,7 @@ void ScrollView::dragTo(Vec2 at) {
     }
     double now = Director::getInstance()->getTotalTime();
     double dt = std::max(now - lastMoveTime_, 1.0 / 60);
-    velocity_ = delta / static_cast<float>(dt);
+    velocity_ = (next - p) / static_cast<float>(dt);  // what the container really moved
     lastMoveTime_ = now;
     moveInner(next);
 }
