@@ -5,6 +5,7 @@
 #include "board/BoardFx.h"
 #include "board/ChessHandlerDelegate.h"
 #include "board/ChessLayer.h"
+#include "engine/ActionInstant.h"
 
 CGhost* CGhost::create(E_CANDY_COLOR recipe) {
     auto* g = new CGhost();
@@ -48,10 +49,9 @@ void CGhost::affected(CObject* by, float delay) {
         if (h) h->onCObjectBlast(this);
         blood_ = 0;
         boardfx::playSound("sounds/SFX/ghost_died.mp3");
-        ChessLayer* board = board_;
         if (animation_) animation_->removeFromParent();
         animation_ = boardfx::playAnimation(this, {"bug_" + std::to_string(static_cast<int>(recipe_)), "bugbao", {}, false, false},
-                                            {35, 35}, 0, {}, [this, board] { board->removeCObject(this); });
+                                            {35, 35}, 0, {}, [this] { runAction(engine::RemoveSelf::create()); });
         return;
     }
     if (h) h->onCObjectBreak(this);

@@ -9,6 +9,8 @@
 //     if (piece && piece->canFall()) ...
 #pragma once
 
+#include <cstdint>
+
 #include "board/BoardTypes.h"
 #include "engine/Node.h"
 
@@ -18,6 +20,9 @@ class ChessLayer;
 
 class CObject : public engine::Node {
 public:
+    CObject();
+    ~CObject() override;
+
     // Virtual operations, in this order.
     // Whether the piece falls into an empty cell below it.
     virtual bool canFall() = 0;
@@ -46,7 +51,26 @@ public:
     // Tells the board its cell index must be rebuilt.
     void onExit() override;
 
+    // A number no other piece of this process has had.
+    uint64_t getSerial() const { return serial_; }
+    // The piece with this serial when it still exists, else null.
+    static CObject* findLive(CObject* piece, uint64_t serial);
+
 protected:
     InPos inPos_;
     ChessLayer* board_ = nullptr;
+
+private:
+    uint64_t serial_ = 0;
+};
+
+// Refers to a piece without keeping it alive (for delayed work that may outlive the piece).
+template <typename T>
+struct PieceRef {
+    T* ptr = nullptr;
+    uint64_t serial = 0;
+    PieceRef() = default;
+    explicit PieceRef(T* p) : ptr(p), serial(p ? p->getSerial() : 0) {}
+    // The piece, or null when it no longer exists.
+    T* get() const { return static_cast<T*>(CObject::findLive(ptr, serial)); }
 };

@@ -6,6 +6,7 @@
 #include "board/ChessHandlerDelegate.h"
 #include "board/ChessLayer.h"
 #include "engine/ActionEase.h"
+#include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 
 using namespace engine;
@@ -169,9 +170,7 @@ void Candy::blast(bool burst) {
     if (burst) {
         boardfx::playAnimation(board, {"xiaochu_" + std::to_string(static_cast<int>(color_)), "", {}, false, true},
                                getPosition(), 22);
-        runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([this, board] {
-                                        board->removeCObject(this);
-                                    })}));
+        runAction(Sequence::create({DelayTime::create(0.1f), RemoveSelf::create()}));
     } else {
         board->removeCObject(this);
     }

@@ -138,9 +138,11 @@ void ChessLayer::affectedCandysOfColor(Vec2 origin, E_CANDY_COLOR color) {
                                if (e != "hit") return;
                                for (Candy* c : getAllCandys()) {
                                    if (c->TYPE() != KIND_CANDY || c->getCandyColor() != color || c->isFrozen()) continue;
-                                   RefPtr<Candy> target(c);
+                                   PieceRef<Candy> target(c);
                                    flightQueue_->showEffect(EffectFlight::create(
-                                       0.75f, origin, c->getPosition(), [target] { target->addIncresement(); }, c));
+                                       0.75f, origin, c->getPosition(), [target] {
+                                           if (Candy* t = target.get()) t->addIncresement();
+                                       }, c));
                                }
                            });
 }
@@ -154,7 +156,7 @@ void ChessLayer::liuxingEffect(Ref* item) {
         trail->setScaleX(flight->start.distance(flight->end) / 330.0f);
         trail->setRotation(degreesTowards(flight->start, flight->end));
     }
-    auto* target = dynamic_cast<Candy*>(flight->target);
+    auto* target = dynamic_cast<Candy*>(flight->target.get());
     const int color = target ? target->getCandyColor() : 0;
     runAction(Sequence::create({DelayTime::create(0.5f), CallFunc::create([this, keep, color] {
                                     boardfx::playAnimation(topFx_, {"jineng4", "shuaxin_" + std::to_string(color), {}, false, true},
@@ -192,18 +194,17 @@ void ChessLayer::crashSameCandysWithLines(Vec2 origin, Candy* source, E_CANDY_CO
     }
     float last = 0;
     for (size_t k = 0; k < targets.size(); ++k) {
-        RefPtr<Candy> target = targets[k];
+        PieceRef<Candy> target(targets[k].get());
         const float wait = 0.035f * static_cast<float>(k);
         last = wait;
         runAction(Sequence::create({DelayTime::create(wait), CallFunc::create([this, target, origin] {
-                                        drawRainbowLine(origin, target.get());
+                                        if (Candy* t = target.get()) drawRainbowLine(origin, t);
                                     }),
                                     DelayTime::create(0.23f), CallFunc::create([this, target] {
-                                        crashCandyWithBezier(target.get());
+                                        if (Candy* t = target.get()) crashCandyWithBezier(t);
                                     })}));
     }
-    RefPtr<Node> keepCover(cover);
-    runAction(Sequence::create({DelayTime::create(last), CallFunc::create([keepCover] { keepCover->removeFromParent(); })}));
+    runAction(Sequence::create({DelayTime::create(last), CallFunc::create([this] { topFx_->removeChildByTag(TAG_DIM_COVER); })}));
 }
 
 void ChessLayer::drawRainbowLine(Vec2 origin, Candy* target) {

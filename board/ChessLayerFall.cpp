@@ -66,10 +66,7 @@ void ChessLayer::fallCObjectBy(CObject* piece, const rules::FallPath& path, floa
     flushStraight();
     // Land exactly on the cell, whatever the way there.
     steps.push_back(Place::create(geometry::cellCentre(end) + offset));
-    if (!endsSideways) {
-        RefPtr<CObject> keep(piece);
-        steps.push_back(CallFunc::create([keep] { keep->shakeFallDown(); }));
-    }
+    if (!endsSideways) steps.push_back(CallFuncN::create([](Node* n) { static_cast<CObject*>(n)->shakeFallDown(); }));
     piece->stopActionByTag(kFallActionTag);
     Action* fall = Sequence::create(steps);
     fall->setTag(kFallActionTag);

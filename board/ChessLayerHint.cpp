@@ -8,6 +8,7 @@
 #include "board/ChessHandlerDelegate.h"
 #include "board/ChessLayer.h"
 #include "board/MoveSearch.h"
+#include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -52,14 +53,13 @@ void ChessLayer::doHint() {
         Candy* candy = getCandyByInPos(move[k]);
         Node* picture = candy ? candy->getPicture() : nullptr;
         if (!picture || picture->getActionByTag(kHintActionTag)) continue;
-        RefPtr<Candy> keep(candy);
         Action* start = Sequence::create(
-            {DelayTime::create(0.067f * static_cast<float>(k)), CallFunc::create([keep, picture] {
-                 keep->setLocalZOrder(keep->getLocalZOrder() + 1);
+            {DelayTime::create(0.067f * static_cast<float>(k)), CallFuncN::create([](Node* pic) {
+                 if (Node* owner = pic->getParent()) owner->setLocalZOrder(owner->getLocalZOrder() + 1);
                  Action* pulse = RepeatForever::create(
                      Sequence::create({ScaleTo::create(0.25f, 0.8f), ScaleTo::create(0.25f, 1.0f)}));
                  pulse->setTag(kHintActionTag + 1);
-                 picture->runAction(pulse);
+                 pic->runAction(pulse);
              })});
         start->setTag(kHintActionTag);
         picture->runAction(start);
@@ -139,9 +139,7 @@ void ChessLayer::exchangeCandyGroupEffect() {
         if (colour >= COLOR_GREEN && colour <= COLOR_YELLOW)
             boardfx::playAnimation(topFx_, {"shuaxin", "shuaxin_" + std::to_string(static_cast<int>(colour)), {}, false, true},
                                    fresh->getPosition(), 22);
-        old->runAction(Sequence::create({ScaleTo::create(0.17f, 0.5f), CallFunc::create([this, keepOld] {
-                                             removeCObject(keepOld.get());
-                                         })}));
+        old->runAction(Sequence::create({ScaleTo::create(0.17f, 0.5f), RemoveSelf::create()}));
         fresh->setScale(0.5f);
         fresh->runAction(Sequence::create({ScaleTo::create(0.06f, 1.1f), ScaleTo::create(0.2f, 0.95f), ScaleTo::create(0.17f, 1.0f)}));
     }
@@ -190,13 +188,13 @@ void ChessLayer::responseTool(CObject* piece) {
             if (kind == KIND_CANNON || kind == KIND_GEM) return;
             wait = 1.67f;
             if (kind == KIND_CANDY && !static_cast<Candy*>(piece)->isFrozen()) {
-                RefPtr<Candy> candy(static_cast<Candy*>(piece));
-                candy->runAction(Sequence::create(
-                    {DelayTime::create(0.15f), CallFunc::create([candy] { candy->setLocalZOrder(10); }),
+                piece->runAction(Sequence::create(
+                    {DelayTime::create(0.15f), CallFuncN::create([](Node* n) { n->setLocalZOrder(10); }),
                      DelayTime::create(0.75f), MoveBy::create(0.067f, {0, 30}),
                      Spawn::create({MoveBy::create(0.167f, {0, 10}), FadeOut::create(0.167f)}),
-                     CallFunc::create([this, candy] {
-                         if (handler_) handler_->onCObjectBlast(candy.get());
+                     CallFuncN::create([this](Node* n) {
+                         auto* candy = static_cast<Candy*>(n);
+                         if (handler_) handler_->onCObjectBlast(candy);
                          candy->crash();
                          playSound("sounds/SFX/hammer_hit.mp3");
                      })}));

@@ -12,6 +12,7 @@
 #include "board/MatchRules.h"
 #include "board/PaperCandy.h"
 #include "engine/ActionEase.h"
+#include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Event.h"
 
@@ -170,10 +171,9 @@ void ChessLayer::__finishSlide(float t) {
     if (!couldCrashAround(a) && !couldCrashAround(b)) {
         a->runAction(MoveTo::create(t, b->getPosition()));
         b->runAction(MoveTo::create(t, a->getPosition()));
-        RefPtr<Candy> ka = swapA_, kb = swapB_;
         const std::string key = "unslide_" + std::to_string(++timerSerial_);
-        scheduleOnce([this, ka, kb](float) {
-            _swapCandyData(ka.get(), kb.get());
+        scheduleOnce([this](float) {
+            _swapCandyData(swapA_.get(), swapB_.get());
             unlockState();
         }, t, key);
         playSound("sounds/SFX/move_unused.mp3");
@@ -285,9 +285,7 @@ void ChessLayer::crashCandys(const std::vector<Candy*>& groupIn) {
                 c->setTag(-1);
                 markPiecesDirty();
                 crashBox(cell);
-                c->runAction(Sequence::create({MoveTo::create(0.2f, keyPos), CallFunc::create([this, c] {
-                                                   removeCObject(c);
-                                               })}));
+                c->runAction(Sequence::create({MoveTo::create(0.2f, keyPos), RemoveSelf::create()}));
             } else {
                 playSound("sounds/SFX/gem_to_candy.mp3");
                 Candy* plain = Candy::create(c->getCandyColor());

@@ -16,20 +16,15 @@ EffectPoint* EffectPoint::create(engine::Vec2 p) {
 }
 
 EffectFlight* EffectFlight::create(float duration, engine::Vec2 start, engine::Vec2 end, std::function<void()> onArrival,
-                                   engine::Ref* target) {
+                                   CObject* target) {
     struct Made : EffectFlight {};
     auto* f = autoreleased(static_cast<EffectFlight*>(new Made()));
     f->duration = duration;
     f->start = start;
     f->end = end;
     f->onArrival = std::move(onArrival);
-    f->target = target;
-    if (target) target->retain();
+    f->target = PieceRef<CObject>(target);
     return f;
-}
-
-EffectFlight::~EffectFlight() {
-    if (target) target->release();
 }
 
 EffectBumper* EffectBumper::create(Callback callback) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "board/CObject.h"
 #include "engine/Ref.h"
 #include "engine/Types.h"
 
@@ -21,12 +22,11 @@ public:
 class EffectFlight : public engine::Ref {
 public:
     static EffectFlight* create(float duration, engine::Vec2 start, engine::Vec2 end, std::function<void()> onArrival,
-                                engine::Ref* target);
-    ~EffectFlight() override;
+                                CObject* target);
     float duration = 0.75f;
     engine::Vec2 start, end;
     std::function<void()> onArrival;
-    engine::Ref* target = nullptr;  // retained
+    PieceRef<CObject> target;  // not kept alive
 };
 
 // ---- The queue ------------------------------------------------------------------------------

@@ -82,6 +82,7 @@ struct Recorder : ChessHandlerDelegate {
 class BoardTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        savedLevel = engine::getLogLevel();
         engine::setLogLevel(engine::LogPriority::Error);
         engine::Director::resetForTests();
         engine::Random::seedAll(3);
@@ -90,7 +91,11 @@ protected:
         board = ChessLayer::create();
         director->getRunningScene()->addChild(board);
     }
-    void TearDown() override { engine::Director::resetForTests(); }
+    void TearDown() override {
+        engine::Director::resetForTests();
+        engine::setLogLevel(savedLevel);
+    }
+    engine::LogPriority savedLevel = engine::LogPriority::Info;
 
     void load(const std::vector<std::string>& rows, int effect = 1) {
         level = levelFromRows(rows, effect);
