@@ -2,7 +2,7 @@
 
 #include "engine/Action.h"
 #include "engine/ActionInterval.h"
-#include "engine/AudioEngine.h"
+#include "common/SoundPlayer.h"
 
 #if __has_include("engine/Sprite.h")
 #include "engine/Sprite.h"
@@ -46,6 +46,6 @@ engine::Node* playAnimation(engine::Node* parent, const AnimationSpec& spec, eng
     return node;
 }
 
-void playSound(const std::string& file) { engine::AudioEngine::getInstance()->playEffect(file); }
+void playSound(const std::string& file) { GC_PLAY_EFFECT(file, false); }
 
 }  // namespace boardfx

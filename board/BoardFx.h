@@ -8,7 +8,8 @@
 //   back on its frame events and its completion. Until skeletal animations are available to the
 //   board, and whenever an animation file is missing, the clip completes at once: its listed
 //   frame events fire, then its completion, at the next frame.
-// - `playSound(file)` plays a sound effect through the game's effect player.
+// - `playSound(file)` plays a sound effect through the game's effect player (its switch and
+//   its limiter: one file sounds at most once every 120 ms).
 #pragma once
 
 #include <functional>
