@@ -1,5 +1,7 @@
 #include "engine/UILayout.h"
 
+#include "engine/Renderer.h"
+
 namespace engine::ui {
 
 Layout* Layout::create() { return createAutoreleased<Layout>(); }
@@ -53,6 +55,20 @@ void Layout::setBackGroundImageScale9Enabled(bool enabled) {
 
 void Layout::setBackGroundImageCapInsets(const Rect& insets) {
     if (bgImage_) bgImage_->setCapInsets(insets);
+}
+
+void Layout::visit(Renderer* renderer, const AffineTransform& parentToWorld) {
+    if (!clipping_ || !renderer || !isVisible()) {
+        Widget::visit(renderer, parentToWorld);
+        return;
+    }
+    const Size& s = getContentSize();
+    renderer->beginClip(false, 1.0f);
+    renderer->drawColorRect(Rect(0, 0, s.width, s.height), parentToWorld.concat(getNodeToParentTransform()),
+                            Color4B(255, 255, 255, 255));
+    renderer->beginClipContent();
+    Widget::visit(renderer, parentToWorld);
+    renderer->endClip();
 }
 
 void Layout::onSizeChanged() {

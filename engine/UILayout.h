@@ -36,10 +36,12 @@ public:
 
     // ---- Clipping ---------------------------------------------------------------------------
 
-    // Children are drawn, and touched, only inside the panel's rectangle. The renderer reads
-    // this flag; hit tests honour it.
+    // Children are drawn, and touched, only inside the panel's rectangle (drawn as a
+    // rectangular stencil through the renderer's clipping calls).
     virtual void setClippingEnabled(bool enabled) { clipping_ = enabled; }
     bool isClippingEnabled() const { return clipping_; }
+
+    void visit(Renderer* renderer, const AffineTransform& parentToWorld) override;
 
 protected:
     void onSizeChanged() override;

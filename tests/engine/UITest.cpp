@@ -9,6 +9,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/Renderer.h"
 #include "engine/UIButton.h"
 #include "engine/UICheckBox.h"
 #include "engine/UIHelper.h"
@@ -360,6 +361,39 @@ TEST_F(UITest, ListViewStacksItemsFromTheTopAndReportsTheClickedOne) {
     list->removeItem(0);
     EXPECT_EQ(list->getItems().size(), 4u);
     EXPECT_EQ(list->getIndex(list->getItem(0)), 0);
+}
+
+// Records what a widget tree asks the renderer to draw.
+class RecordingRenderer : public Renderer {
+public:
+    void drawColorRect(const Rect& rect, const AffineTransform& t, const Color4B&) override {
+        Rect r = t.applyRect(rect);
+        calls.push_back("rect " + std::to_string(static_cast<int>(r.getMinX())) + "," +
+                        std::to_string(static_cast<int>(r.getMinY())) + " " +
+                        std::to_string(static_cast<int>(r.size.width)) + "x" +
+                        std::to_string(static_cast<int>(r.size.height)));
+    }
+    void drawSprite(const Sprite& sprite, const AffineTransform&) override {
+        calls.push_back(sprite.isGray() ? "grey sprite" : "sprite");
+    }
+    void beginClip(bool, float) override { calls.push_back("clip"); }
+    void beginClipContent() override { calls.push_back("content"); }
+    void endClip() override { calls.push_back("end clip"); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(UITest, WidgetsDrawAsSpritesAndScrollViewsClipToTheirRectangle) {
+    ScrollView* view = ScrollView::create();
+    view->setContentSize({200, 300});
+    view->setPosition(20, 20);
+    Button* row = Button::create("ui_pic.png");
+    row->setEnabled(false);
+    view->addChild(row);
+    scene->addChild(view);
+    RecordingRenderer renderer;
+    scene->visit(&renderer, AffineTransform::identity());
+    EXPECT_EQ(renderer.calls,
+              (std::vector<std::string>{"clip", "rect 20,20 200x300", "content", "grey sprite", "end clip"}));
 }
 
 }  // namespace
