@@ -142,6 +142,9 @@ TEST_F(LabelTest, TrueTypeRendersChineseIntoATexture) {
     EXPECT_EQ(label->getTextSprite()->getTexture(), texture);  // the same texture, new pixels
     EXPECT_GT(texture->getPixelsVersion(), version);
     EXPECT_LT(label->getContentSize().width, 20);
+    Size plain = label->getContentSize();
+    label->enableOutline(Color4B(0, 0, 0, 255), 2);
+    EXPECT_EQ(label->getContentSize(), Size(plain.width + 4, plain.height + 4));
 
     // A fixed width wraps.
     Label* wrapped = Label::createWithSystemFont("能量已满能量已满能量已满", "arial", 20, Size(100, 0));

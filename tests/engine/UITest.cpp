@@ -19,6 +19,7 @@
 #include "engine/UILoadingBar.h"
 #include "engine/UIScrollView.h"
 #include "engine/UIText.h"
+#include "engine/UITextAtlas.h"
 #include "engine/UITextBMFont.h"
 
 namespace engine::test {
@@ -361,6 +362,19 @@ TEST_F(UITest, ListViewStacksItemsFromTheTopAndReportsTheClickedOne) {
     list->removeItem(0);
     EXPECT_EQ(list->getItems().size(), 4u);
     EXPECT_EQ(list->getIndex(list->getItem(0)), 0);
+}
+
+TEST_F(UITest, TextAtlasCutsCellsFromItsCharacterMap) {
+    // ui_bar.png is 200 x 20: ten cells of 20 x 20, "0" to "9".
+    TextAtlas* cost = TextAtlas::create("38", "ui_bar.png", 20, 20, "0");
+    EXPECT_EQ(cost->getContentSize(), Size(40, 20));
+    EXPECT_EQ(cost->getLetter(0)->getTextureRect(), Rect(60, 0, 20, 20));
+    EXPECT_EQ(cost->getLetter(1)->getTextureRect(), Rect(160, 0, 20, 20));
+    EXPECT_EQ(cost->getLetter(1)->getPosition(), Vec2(20, 0));
+    cost->setString("1x2");  // off the map: an empty cell
+    EXPECT_EQ(cost->getLetter(1), nullptr);
+    EXPECT_EQ(cost->getLetter(2)->getPosition(), Vec2(40, 0));
+    EXPECT_EQ(cost->getContentSize(), Size(60, 20));
 }
 
 // Records what a widget tree asks the renderer to draw.
