@@ -79,7 +79,11 @@ bool OffscreenSurface::create(int width, int height) {
     return true;
 }
 
-void OffscreenSurface::bind() const { glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_); }
+void OffscreenSurface::bind() const {
+    if (context_ && eglGetCurrentContext() != context_)
+        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+}
 
 OffscreenSurface::~OffscreenSurface() {
     if (!display_) return;
@@ -87,10 +91,10 @@ OffscreenSurface::~OffscreenSurface() {
         if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
         if (color_) glDeleteRenderbuffers(1, &color_);
         if (depthStencil_) glDeleteRenderbuffers(1, &depthStencil_);
-        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (eglGetCurrentContext() == context_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(display_, context_);
     }
-    eglTerminate(display_);
+    // The display stays initialised: EGL shares it with every other surface of the process.
 }
 
 }  // namespace desktop

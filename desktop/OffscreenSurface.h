@@ -27,7 +27,7 @@ public:
     bool create(int width, int height);
     int width() const { return width_; }
     int height() const { return height_; }
-    // Binds the framebuffer again (after someone bound another).
+    // Makes the context current again if another was, and binds the framebuffer.
     void bind() const;
     // What made the context, for logs and reports: "EGL surfaceless, llvmpipe ...".
     const std::string& describe() const { return description_; }

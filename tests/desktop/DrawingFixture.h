@@ -17,11 +17,13 @@
 namespace desktop::test {
 
 inline constexpr int kSide = 200;  // design points and pixels, one to one
+// The surface's size: half the game's design size, for whole screens.
+inline constexpr int kSurfaceWidth = 320, kSurfaceHeight = 568;
 
 inline OffscreenSurface* sharedSurface() {
     static std::unique_ptr<OffscreenSurface> surface = [] {
         auto s = std::make_unique<OffscreenSurface>();
-        if (!s->create(kSide, kSide)) s.reset();
+        if (!s->create(kSurfaceWidth, kSurfaceHeight)) s.reset();
         return s;
     }();
     return surface.get();

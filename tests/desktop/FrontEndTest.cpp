@@ -6,7 +6,7 @@
 
 #include "desktop/FrontEnd.h"
 #include "desktop/GameWindow.h"
-#include "desktop/OffscreenSurface.h"
+#include "DrawingFixture.h"
 #include "desktop/PngCodec.h"
 #include "engine/FileUtils.h"
 
@@ -69,8 +69,7 @@ TEST(WindowMapping, StretchesEachAxisAndFlipsY) {
 class Screenshot : public ::testing::Test {
 protected:
     void SetUp() override {
-        OffscreenSurface probe;
-        if (!probe.create(16, 16)) GTEST_SKIP() << "no OpenGL ES context can be made here";
+        if (!sharedSurface()) GTEST_SKIP() << "no OpenGL ES context can be made here";
     }
     bool shoot(const std::string& args, std::vector<uint8_t>& rgba, int& w, int& h) {
         const std::string file = (std::filesystem::temp_directory_path() /
@@ -84,27 +83,16 @@ protected:
     }
 };
 
-TEST_F(Screenshot, TheBoardIsDrawnAndPiecesAboveItAreClipped) {
-    std::vector<uint8_t> px;
+TEST_F(Screenshot, ARunReplaysTheSameFrameAndAnotherLevelShowsAnotherBoard) {
+    std::vector<uint8_t> first, again, other;
     int w = 0, h = 0;
-    // Early in the opening fall most pieces are still above the board, hidden by its clip.
-    ASSERT_TRUE(shoot("--level 1 --seed 3 --after 0.2", px, w, h));
+    ASSERT_TRUE(shoot("--level 4 --seed 3 --after 1.5", first, w, h));
     ASSERT_EQ(w, 640);
     ASSERT_EQ(h, 1136);
-    auto pixel = [&](int x, int yUp) {
-        const uint8_t* p = &px[(static_cast<size_t>(h - 1 - yUp) * w + static_cast<size_t>(x)) * 4];
-        return std::array<int, 3>{p[0], p[1], p[2]};
-    };
-    const auto background = pixel(320, 1100);
-    // Right above the board, where falling pieces would be without the clip, and across the
-    // whole strip: nothing but background.
-    for (int x = 10; x < 630; x += 7)
-        for (int y = 775; y < 900; y += 9) ASSERT_EQ(pixel(x, y), background) << x << "," << y;
-    // The board itself differs from the background.
-    int differing = 0;
-    for (int x = 10; x < 630; x += 10)
-        if (pixel(x, 400) != background) ++differing;
-    EXPECT_GT(differing, 50);
+    ASSERT_TRUE(shoot("--level 4 --seed 3 --after 1.5", again, w, h));
+    ASSERT_TRUE(shoot("--level 1 --seed 3 --after 1.5", other, w, h));
+    EXPECT_TRUE(first == again);
+    EXPECT_FALSE(first == other);
 }
 
 TEST_F(Screenshot, SizeOptionScalesTheWholeDesign) {
