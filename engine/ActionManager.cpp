@@ -40,15 +40,13 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     action->startWithTarget(target);
 }
 
+// Removed actions are released only by compact(), after the lists are tidy: releasing an
+// action can destroy a node (a callback held its last reference), whose destructor removes its
+// own actions and so comes back into this manager.
 void ActionManager::detach(Entry& entry, size_t index) {
-    Action* action = entry.actions[index];
+    graveyard_.push_back(entry.actions[index]);
     entry.actions[index] = nullptr;
-    if (updating_) {
-        graveyard_.push_back(action);
-        needsCompaction_ = true;
-    } else {
-        action->release();
-    }
+    needsCompaction_ = true;
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -65,8 +63,10 @@ void ActionManager::removeAction(Action* action) {
     }
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
         if (it->first == action) {
-            action->release();
+            graveyard_.push_back(action);
+            needsCompaction_ = true;
             pending_.erase(it);
+            compact();
             return;
         }
     }
@@ -86,8 +86,10 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     }
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
         if (it->second == target && it->first->getTag() == tag) {
-            it->first->release();
+            graveyard_.push_back(it->first);
+            needsCompaction_ = true;
             pending_.erase(it);
+            compact();
             return;
         }
     }
@@ -105,7 +107,8 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     }
     for (size_t i = 0; i < pending_.size(); ++i) {
         if (pending_[i].second == target && pending_[i].first->getTag() == tag) {
-            pending_[i].first->release();
+            graveyard_.push_back(pending_[i].first);
+            needsCompaction_ = true;
             pending_.erase(pending_.begin() + static_cast<long>(i--));
         }
     }
@@ -124,7 +127,8 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     }
     for (size_t i = 0; i < pending_.size(); ++i) {
         if (pending_[i].second == target) {
-            pending_[i].first->release();
+            graveyard_.push_back(pending_[i].first);
+            needsCompaction_ = true;
             pending_.erase(pending_.begin() + static_cast<long>(i--));
         }
     }
@@ -135,8 +139,10 @@ void ActionManager::removeAllActions() {
     std::vector<Node*> targets;
     for (auto& e : entries_) targets.push_back(e.target);
     for (Node* t : targets) removeAllActionsFromTarget(t);
-    for (auto& [a, t] : pending_) a->release();
+    for (auto& [a, t] : pending_) graveyard_.push_back(a);
     pending_.clear();
+    needsCompaction_ = true;
+    compact();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -173,7 +179,9 @@ void ActionManager::resumeTarget(Node* target) {
 void ActionManager::update(float dt) {
     updating_ = true;
     for (size_t ei = 0; ei < entries_.size(); ++ei) {
-        if (entries_[ei].paused || entries_[ei].actions.empty()) continue;
+        const auto& actions = entries_[ei].actions;
+        // A target destroyed earlier in this frame has only empty slots left: never touch it.
+        if (entries_[ei].paused || std::none_of(actions.begin(), actions.end(), [](Action* a) { return a; })) continue;
         Node* target = entries_[ei].target;
         target->retain();
         for (size_t ai = 0; ai < entries_[ei].actions.size(); ++ai) {
@@ -202,21 +210,17 @@ void ActionManager::update(float dt) {
 }
 
 void ActionManager::compact() {
-    if (updating_) return;
-    for (Action* a : graveyard_) a->release();
-    graveyard_.clear();
-    bool removedEntries = false;
-    for (auto& e : entries_) {
-        e.actions.erase(std::remove(e.actions.begin(), e.actions.end(), nullptr), e.actions.end());
-        removedEntries |= e.actions.empty();
-    }
-    if (removedEntries || needsCompaction_) {
-        entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.actions.empty(); }),
-                       entries_.end());
-        index_.clear();
-        for (size_t i = 0; i < entries_.size(); ++i) index_[entries_[i].target] = i;
-    }
+    if (updating_ || !needsCompaction_) return;
     needsCompaction_ = false;
+    for (auto& e : entries_) e.actions.erase(std::remove(e.actions.begin(), e.actions.end(), nullptr), e.actions.end());
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.actions.empty(); }),
+                   entries_.end());
+    index_.clear();
+    for (size_t i = 0; i < entries_.size(); ++i) index_[entries_[i].target] = i;
+    // The lists are consistent now; releasing may re-enter (see detach).
+    std::vector<Action*> dead;
+    dead.swap(graveyard_);
+    for (Action* a : dead) a->release();
 }
 
 }  // namespace engine

@@ -262,7 +262,7 @@ Color3B Node::getDisplayedColor() const {
 
 void Node::onEnter() {
     running_ = true;
-    resume();
+    resumeNode();
     Snapshot snapshot(getChildren());
     for (Node* child : snapshot.nodes)
         if (child->parent_ == this && !child->running_) child->onEnter();
@@ -284,7 +284,7 @@ void Node::onExit() {
     Snapshot snapshot(getChildren());
     for (auto it = snapshot.nodes.rbegin(); it != snapshot.nodes.rend(); ++it)
         if ((*it)->parent_ == this && (*it)->running_) (*it)->onExit();
-    pause();
+    pauseNode();
     running_ = false;
 }
 
@@ -351,14 +351,14 @@ bool Node::isScheduled(const std::string& key) const {
 
 void Node::unscheduleAllCallbacks() { Director::getInstance()->getScheduler()->unscheduleAllForTarget(this); }
 
-void Node::pause() {
+void Node::pauseNode() {
     Director* d = Director::getInstance();
     d->getScheduler()->pauseTarget(this);
     d->getActionManager()->pauseTarget(this);
     d->getEventDispatcher()->pauseEventListenersForTarget(this);
 }
 
-void Node::resume() {
+void Node::resumeNode() {
     Director* d = Director::getInstance();
     d->getScheduler()->resumeTarget(this);
     d->getActionManager()->resumeTarget(this);

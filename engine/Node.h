@@ -232,8 +232,10 @@ public:
     bool isScheduled(void (T::*selector)(float)) const { return isScheduled(selectorKey(selector)); }
 
     // Pauses and resumes this node's timers, actions and listeners (not its children's).
-    virtual void pause();
-    virtual void resume();
+    // Entering and leaving the scene do the same through their own non-virtual path, so a
+    // subclass may give pause and resume a meaning of its own.
+    virtual void pause() { pauseNode(); }
+    virtual void resume() { resumeNode(); }
 
     // ---- Drawing ----------------------------------------------------------------------------
 
@@ -260,6 +262,8 @@ private:
         }
         return key;
     }
+    void pauseNode();
+    void resumeNode();
     void insertChild(Node* child, int localZOrder);
     void sortChildren() const;
     void detachChild(Node* child, size_t index, bool cleanup);

@@ -81,6 +81,35 @@ TEST_F(Actions, ActionsRunFromCallbacksStartNextFrame) {
     EXPECT_NEAR(n->getPositionX(), 10, 1e-4);
 }
 
+TEST_F(Actions, ReleasingAFinishedActionMayDestroyNodesThatHaveActions) {
+    int64_t before = Ref::liveCount();
+    {
+        // The callback holds the last reference to `held`, which has actions of its own: when the
+        // finished sequence is released, `held` dies and removes its actions from the manager.
+        RefPtr<Node> held = Node::create();
+        held->runAction(MoveBy::create(5.0f, {1, 0}));
+        held->runAction(RotateBy::create(5.0f, 10));
+        Node* runner = Node::create();
+        scene->addChild(runner);
+        runner->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([held] {})}));
+        held.reset();
+    }
+    director()->advance(0.2f);
+    EXPECT_EQ(director()->getActionManager()->getNumberOfRunningActions(), 0u);
+
+    // A node destroyed by another node's action in the same frame is not stepped afterwards.
+    Node* victim = Node::create();
+    scene->addChild(victim, 5);
+    victim->runAction(MoveBy::create(1.0f, {10, 0}));
+    Node* killer = Node::create();
+    scene->addChild(killer, 0);
+    killer->runAction(CallFunc::create([victim] { victim->removeFromParent(); }));
+    director()->advance(0.1f);
+    killer->removeFromParent();
+    director()->step(0);
+    EXPECT_EQ(Ref::liveCount(), before + 1) << "only the runner is left";
+}
+
 TEST_F(Actions, JumpArcsAndLands) {
     Node* ghost = Node::create();
     scene->addChild(ghost);
