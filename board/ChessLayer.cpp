@@ -539,33 +539,13 @@ void ChessLayer::setStateAfter(int state, float delay) {
     scheduleOnce([this, state](float) { setState(state); }, delay, key);
 }
 
-void ChessLayer::onEnter() {
-    inLifecycle_ = true;
-    Layer::onEnter();
-    inLifecycle_ = false;
-}
-
-void ChessLayer::onExit() {
-    inLifecycle_ = true;
-    Layer::onExit();
-    inLifecycle_ = false;
-}
-
 void ChessLayer::pause() {
-    if (inLifecycle_) {
-        Layer::pause();
-        return;
-    }
     if (paused_) return;
     paused_ = true;
     pausedState_ = state_;
 }
 
 void ChessLayer::resume() {
-    if (inLifecycle_) {
-        Layer::resume();
-        return;
-    }
     if (!paused_) return;
     paused_ = false;
     setState(pausedState_);

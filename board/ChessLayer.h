@@ -153,12 +153,10 @@ public:
     bool isLocked() const { return state_ == STATE_LOCKED; }
     // Sets `state` after `delay` seconds of the board's clock.
     void setStateAfter(int state, float delay);
-    // The board's pause: the clearing in progress runs on; the next free update locks. (While
-    // the board enters or leaves the scene they are the node's own pause and resume.)
+    // The board's pause: the clearing in progress runs on; the next free update locks. (Entering
+    // and leaving the scene pause the node through the engine's own path, not these.)
     void pause() override;
     void resume() override;
-    void onEnter() override;
-    void onExit() override;
     bool isPaused() const { return paused_; }
     // Whether any piece has an animation running.
     bool checkRunnings();
@@ -301,7 +299,6 @@ private:
     // Turn cycle.
     int state_ = STATE_LOCKED;
     bool paused_ = false;
-    bool inLifecycle_ = false;
     int pausedState_ = STATE_FREE;
     bool stepFlag_ = false;
     bool firstCheck_ = false;
