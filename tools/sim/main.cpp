@@ -25,6 +25,7 @@
 #include "board/MapsLoader.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
+#include "common/ContentPaths.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -260,8 +261,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    if (!assets.empty()) files->addSearchPath(assets, true);
+    // The level designer's --assets folder first, then relative names from here, then the build's content.
+    common::useBuiltContent(assets.empty() ? std::vector<std::string>{} : std::vector<std::string>{assets}, true);
     engine::Random::seedAll(seed);
 
     MapsLoader loader;
