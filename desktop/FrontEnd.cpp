@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "desktop/BoardScene.h"
 #include "desktop/GLRenderer.h"
@@ -26,6 +28,52 @@ constexpr float kFrame = 1.0f / 60;
 constexpr float kIdleTick = 0.05f;  // the board's own update interval
 constexpr float kLongestStep = 0.1f;
 
+using Clock = std::chrono::steady_clock;
+// Close to the process start: static initialisation runs before main.
+const Clock::time_point gProcessStart = Clock::now();
+
+double processCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Anonymous resident memory in megabytes, from /proc/self/status; -1 when unknown.
+double rssAnonMegabytes() {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    double kb = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "RssAnon: %lf kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb < 0 ? -1 : kb / 1024.0;
+}
+
+// What --stats prints: how the loop spent its time.
+struct LoopFigures {
+    double firstFrameMs = -1;
+    std::vector<double> movingStepMs;  // step + recording, frames where the picture changed
+    size_t steps = 0, draws = 0, movingDraws = 0, drawCalls = 0;
+    double movingWall = 0, idleWall = 0, idleCpu = 0;
+    double peakRssAnon = 0;
+
+    std::string json() const {
+        std::vector<double> sorted = movingStepMs;
+        std::sort(sorted.begin(), sorted.end());
+        auto pct = [&](double q) { return sorted.empty() ? 0.0 : sorted[static_cast<size_t>(q * (sorted.size() - 1))]; };
+        char buf[640];
+        std::snprintf(buf, sizeof buf,
+                      "{\"first_frame_ms\":%.1f,\"steps\":%zu,\"draws\":%zu,\"moving_fps\":%.1f,"
+                      "\"step_ms_median\":%.3f,\"step_ms_p95\":%.3f,\"draw_calls_last\":%zu,"
+                      "\"idle_seconds\":%.2f,\"idle_cpu_percent\":%.2f,\"rss_anon_mb_peak\":%.1f}",
+                      firstFrameMs, steps, draws, movingWall > 0 ? static_cast<double>(movingDraws) / movingWall : 0.0,
+                      pct(0.5), pct(0.95), drawCalls, idleWall, idleWall > 0 ? 100.0 * idleCpu / idleWall : 0.0,
+                      peakRssAnon);
+        return buf;
+    }
+};
+
 bool readNumber(const std::string& text, double& out) {
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
@@ -44,7 +92,10 @@ std::string usageText() {
            "  --assets DIR       a content folder searched before the built-in ones\n"
            "  --size WxH         window (or screenshot) size in pixels\n"
            "  --mute             no sound\n"
-           "  --screenshot FILE  no window: writes a PNG of the frame at --after seconds (default 1)\n";
+           "  --screenshot FILE  no window: writes a PNG of the frame at --after seconds (default 1)\n"
+           "  --run-for SECONDS  ends the game after that many seconds of wall-clock time\n"
+           "  --autoplay         drags pieces with a simulated mouse (for measurements)\n"
+           "  --stats            prints frame, CPU and memory figures at the end, one JSON line\n";
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
@@ -64,6 +115,17 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
             options.showHelp = true;
         } else if (a == "--mute") {
             options.mute = true;
+        } else if (a == "--autoplay") {
+            options.autoplay = true;
+        } else if (a == "--stats") {
+            options.stats = true;
+        } else if (a == "--run-for") {
+            if (!value(v)) return false;
+            if (!readNumber(v, n) || n <= 0 || n > 86400) {
+                error = "--run-for takes seconds above 0, not '" + v + "'";
+                return false;
+            }
+            options.runFor = static_cast<float>(n);
         } else if (a == "--level") {
             if (!value(v)) return false;
             if (!readNumber(v, n) || n < 1 || n != std::floor(n) || n > 100000) {
@@ -156,7 +218,6 @@ int FrontEnd::runOffscreen() {
 }
 
 int FrontEnd::runWindowed() {
-    using Clock = std::chrono::steady_clock;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         engine::logError("desktop", "SDL cannot start: %s", SDL_GetError());
         return 2;
@@ -182,6 +243,45 @@ int FrontEnd::runWindowed() {
 
         bool mouseDown = false, background = false, mustDraw = true, moving = true;
         auto last = Clock::now();
+        const auto started = last;
+        LoopFigures figures;
+        double cpuMark = processCpuSeconds();
+        auto& autoplayRandom = engine::Random::source("desktop autoplay");
+        double nextAutoplay = 1.0;
+        // A drag of one cell from a random cell, as SDL mouse events in window points.
+        auto pushDrag = [&] {
+            int w = 0, h = 0;
+            window.sizeInPoints(w, h);
+            const int ix = static_cast<int>(autoplayRandom.lrand48() % 9), iy = static_cast<int>(autoplayRandom.lrand48() % 9);
+            const int dir = static_cast<int>(autoplayRandom.lrand48() % 4);
+            const float dx[4] = {40, -40, 0, 0}, dy[4] = {0, 0, 40, -40};
+            auto toWindow = [&](float x, float y, int& wx, int& wy) {
+                wx = static_cast<int>(x * static_cast<float>(w) / design.width);
+                wy = static_cast<int>(static_cast<float>(h) - y * static_cast<float>(h) / design.height);
+            };
+            const float cx = 3.5f + 70.0f * static_cast<float>(ix) + 35, cy = 140 + 70.0f * static_cast<float>(iy) + 35;
+            SDL_Event e{};
+            int wx = 0, wy = 0;
+            toWindow(cx, cy, wx, wy);
+            e.type = SDL_MOUSEBUTTONDOWN;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = wx;
+            e.button.y = wy;
+            SDL_PushEvent(&e);
+            toWindow(cx + dx[dir], cy + dy[dir], wx, wy);
+            e = {};
+            e.type = SDL_MOUSEMOTION;
+            e.motion.x = wx;
+            e.motion.y = wy;
+            e.motion.state = SDL_BUTTON_LMASK;
+            SDL_PushEvent(&e);
+            e = {};
+            e.type = SDL_MOUSEBUTTONUP;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = wx;
+            e.button.y = wy;
+            SDL_PushEvent(&e);
+        };
         auto toBackground = [&] {
             if (background) return;
             background = true;
@@ -257,13 +357,22 @@ int FrontEnd::runWindowed() {
             }
             if (director->isEnded()) break;
             const auto now = Clock::now();
+            const double sinceStart = std::chrono::duration<double>(now - started).count();
+            if (options_.runFor > 0 && sinceStart >= options_.runFor) break;
+            if (options_.autoplay && sinceStart >= nextAutoplay) {
+                nextAutoplay = sinceStart + 1.5;
+                pushDrag();
+            }
             const float elapsed = std::chrono::duration<float>(now - last).count();
             const bool input = director->getInputCount() != inputBefore;
             if (elapsed < interval * 0.9f && !input && !mustDraw) continue;
             last = now;
+            const auto stepStart = Clock::now();
             renderer.beginFrame();
             director->step(std::min(elapsed, kLongestStep));
             const bool changed = renderer.hasFrameChanged();
+            const double stepMs = std::chrono::duration<double, std::milli>(Clock::now() - stepStart).count();
+            ++figures.steps;
             if (changed || mustDraw) {
                 int w = 0, h = 0;
                 window.sizeInPixels(w, h);
@@ -271,9 +380,27 @@ int FrontEnd::runWindowed() {
                 window.swap();
                 director->markDrawn();
                 mustDraw = false;
+                ++figures.draws;
+                figures.drawCalls = renderer.getStats().drawCalls;
+                if (figures.firstFrameMs < 0)
+                    figures.firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - gProcessStart).count();
             }
+            if (changed) {
+                figures.movingStepMs.push_back(stepMs);
+                figures.movingWall += elapsed;
+                ++figures.movingDraws;
+            }
+            // The whole iteration, waiting included, counts as idle when nothing moved.
+            const double cpuNow = processCpuSeconds();
+            if (!changed && !moving) {
+                figures.idleWall += elapsed;
+                figures.idleCpu += cpuNow - cpuMark;
+            }
+            cpuMark = cpuNow;
             moving = changed || director->getActionManager()->getNumberOfRunningActions() > 0;
+            if (options_.stats && figures.steps % 60 == 0) figures.peakRssAnon = std::max(figures.peakRssAnon, rssAnonMegabytes());
         }
+        if (options_.stats) std::printf("%s\n", figures.json().c_str());
         director->setRenderer(nullptr);
         engine::Director::resetForTests();
         engine::AudioEngine::getInstance()->setBackend(nullptr);

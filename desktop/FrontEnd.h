@@ -10,6 +10,7 @@
 //
 //   tivra --level 3
 //   tivra --screenshot shot.png --after 2.5 --level 1 --seed 7
+//   tivra --run-for 10 --autoplay --stats      (figures: frames, CPU, memory)
 #pragma once
 
 #include <functional>
@@ -32,6 +33,11 @@ struct Options {
     int width = 0, height = 0;   // window or screenshot size in pixels; 0 picks one
     bool mute = false;           // no audio device even when there is one
     bool showHelp = false;
+    // For measurements: end after this many wall-clock seconds (0: run until closed), drag
+    // random pieces through the window's own event queue, print figures at the end.
+    float runFor = 0;
+    bool autoplay = false;
+    bool stats = false;
 };
 
 // Reads the command line; false with `error` set when it cannot.

@@ -54,6 +54,7 @@ SdlAudioBackend::~SdlAudioBackend() {
 }
 
 Mix_Chunk* SdlAudioBackend::chunkFor(const std::string& fullPath) {
+    if (fullPath.empty()) return nullptr;  // not found: the engine has said so
     auto it = chunks_.find(fullPath);
     if (it != chunks_.end()) return it->second;
     // Read through the engine's files so that sounds inside resource archives play too.
@@ -67,6 +68,7 @@ Mix_Chunk* SdlAudioBackend::chunkFor(const std::string& fullPath) {
 
 void SdlAudioBackend::playMusic(const std::string& fullPath, bool loop) {
     stopMusic();
+    if (fullPath.empty()) return;
     musicData_ = engine::FileUtils::getInstance()->getDataFromFile(fullPath);
     if (!musicData_.empty())
         music_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(musicData_.data(), static_cast<int>(musicData_.size())), 1);
