@@ -5,8 +5,9 @@
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
-#include "engine/Sprite.h"
+#include "engine/UIPicture.h"
 
 namespace common {
 
@@ -14,19 +15,6 @@ namespace {
 constexpr int kToastZOrder = 1000;
 constexpr float kFontSize = 20.0f;
 constexpr float kPadding = 20.0f;
-
-// The size of `text` in the toast's font: about half the font size per Latin character and
-// the full size per wide (CJK) character, one line high.
-engine::Size textSize(const std::string& text) {
-    float width = 0;
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        width += length >= 3 ? kFontSize : kFontSize * 0.55f;
-        i += static_cast<size_t>(length);
-    }
-    return {width, kFontSize * 1.2f};
-}
 }  // namespace
 
 Toast* Toast::makeText(engine::Node* scene, const std::string& text, int durationKind) {
@@ -50,20 +38,21 @@ bool Toast::initWithText(const std::string& text, int durationKind) {
     setVisible(false);
     setAnchorPoint({0.5f, 0.5f});
 
-    // The body: the button picture stretched 20 points wider and taller than the text.
-    const engine::Size textBox = textSize(text);
+    // The body: the text in "arial" at size 20 (the system font stands in where there is no
+    // such file) on a nine-slice of the button picture, 20 points wider and taller than the text.
+    engine::Label* label = engine::Label::createWithSystemFont(text, "arial", kFontSize);
+    const engine::Size textBox = label->getContentSize();
     const engine::Size body{textBox.width + kPadding, textBox.height + kPadding};
     setContentSize(body);
-    engine::Sprite* background = engine::Sprite::create("common/button.png");
-    if (background != nullptr) {
-        const engine::Size picture = background->getContentSize();
-        if (picture.width > 0 && picture.height > 0) {
-            background->setScaleX(body.width / picture.width);
-            background->setScaleY(body.height / picture.height);
-        }
-        background->setPosition({body.width / 2, body.height / 2});
-        addChild(background, 0, "Background");
-    }
+    auto* background = engine::ui::Picture::create();
+    background->load("common/button.png");
+    background->setScale9Enabled(true);
+    background->setDrawSize(body);
+    background->setAnchorPoint({0.5f, 0.5f});
+    background->setPosition({body.width / 2, body.height / 2});
+    addChild(background, 0, "Background");
+    label->setPosition({body.width / 2, body.height / 2});
+    addChild(label, 1, "Text");
     return true;
 }
 
