@@ -57,3 +57,19 @@ void paintDimmer(Canvas& c) {
 }
 
 }  // namespace content
+
+namespace content {
+
+void paintToastBody(Canvas& c) {
+    float w = float(c.width()), h = float(c.height());
+    // A dark, slightly see-through pill with a light rim: stretched as a nine-slice behind a
+    // toast's text, so its corners are round and its middle is even.
+    Sdf body = [w, h](Vec2 p) { return sdBox({p.x - w * 0.5f, p.y - h * 0.5f}, w * 0.5f - 1.5f, h * 0.5f - 1.5f, 14.0f); };
+    c.fill(body, [h](Vec2 p, float) {
+        float t = clamp01(p.y / h);
+        return withAlpha(mix(rgb(54, 40, 92), rgb(28, 20, 52), t), 0.86f);
+    });
+    c.fill(ring(body, 1.2f), Color{1, 1, 1, 0.35f});
+}
+
+}  // namespace content

@@ -51,6 +51,7 @@ const std::map<std::string, Painter>& painters() {
         t["images/candy/star_bonus.png"] = paintStar;
         t["images/candy/game_cup.png"] = paintGoalCup;
         t["images/guangban.png"] = paintGlow;
+        t["common/button.png"] = paintToastBody;
         t["images/chessStencial.png"] = paintDimmer;
         t["images/changzi.png"] = paintHammer;
         t["armature/danke/danke_ok.png"] = [](Canvas& c) { paintStone(c, 3); };

@@ -44,6 +44,8 @@ void paintStreak(Canvas& c);
 void paintLightning(Canvas& c);
 void paintSpark(Canvas& c);
 void paintGlow(Canvas& c);
+// The toast's body: a round dark pill for nine-slicing.
+void paintToastBody(Canvas& c);
 void paintStar(Canvas& c);
 void paintGoalCup(Canvas& c);
 void paintHammer(Canvas& c);
