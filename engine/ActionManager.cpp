@@ -1,6 +1,7 @@
 #include "engine/ActionManager.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/Action.h"
 #include "engine/Log.h"
@@ -49,90 +50,47 @@ void ActionManager::detach(Entry& entry, size_t index) {
     needsCompaction_ = true;
 }
 
+size_t ActionManager::removeMatching(Node* target, const std::function<bool(Action*)>& match, bool firstOnly) {
+    size_t removed = 0;
+    if (Entry* e = entryFor(target)) {
+        for (size_t i = 0; i < e->actions.size(); ++i) {
+            Action* a = e->actions[i];
+            if (!a || !match(a)) continue;
+            a->stop();
+            // stop() of a composite may already have removed it
+            if (e->actions[i] == a) detach(*e, i);
+            ++removed;
+            if (firstOnly) break;
+        }
+    }
+    // Actions added during this frame's update wait in pending_; a null target matches any.
+    for (size_t i = 0; i < pending_.size() && !(firstOnly && removed); ++i) {
+        auto [a, t] = pending_[i];
+        if ((target && t != target) || !match(a)) continue;
+        graveyard_.push_back(a);
+        needsCompaction_ = true;
+        pending_.erase(pending_.begin() + static_cast<long>(i--));
+        ++removed;
+    }
+    compact();
+    return removed;
+}
+
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
-    if (Entry* e = entryFor(action->getOriginalTarget())) {
-        for (size_t i = 0; i < e->actions.size(); ++i) {
-            if (e->actions[i] == action) {
-                action->stop();
-                detach(*e, i);
-                if (!updating_) compact();
-                return;
-            }
-        }
-    }
-    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
-        if (it->first == action) {
-            graveyard_.push_back(action);
-            needsCompaction_ = true;
-            pending_.erase(it);
-            compact();
-            return;
-        }
-    }
+    removeMatching(action->getOriginalTarget(), [action](Action* a) { return a == action; }, true);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-    if (Entry* e = entryFor(target)) {
-        for (size_t i = 0; i < e->actions.size(); ++i) {
-            Action* a = e->actions[i];
-            if (a && a->getTag() == tag) {
-                a->stop();
-                detach(*e, i);
-                if (!updating_) compact();
-                return;
-            }
-        }
-    }
-    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
-        if (it->second == target && it->first->getTag() == tag) {
-            graveyard_.push_back(it->first);
-            needsCompaction_ = true;
-            pending_.erase(it);
-            compact();
-            return;
-        }
-    }
+    removeMatching(target, [tag](Action* a) { return a->getTag() == tag; }, true);
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
-    if (Entry* e = entryFor(target)) {
-        for (size_t i = 0; i < e->actions.size(); ++i) {
-            Action* a = e->actions[i];
-            if (a && a->getTag() == tag) {
-                a->stop();
-                detach(*e, i);
-            }
-        }
-    }
-    for (size_t i = 0; i < pending_.size(); ++i) {
-        if (pending_[i].second == target && pending_[i].first->getTag() == tag) {
-            graveyard_.push_back(pending_[i].first);
-            needsCompaction_ = true;
-            pending_.erase(pending_.begin() + static_cast<long>(i--));
-        }
-    }
-    if (!updating_) compact();
+    removeMatching(target, [tag](Action* a) { return a->getTag() == tag; }, false);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    if (Entry* e = entryFor(target)) {
-        for (size_t i = 0; i < e->actions.size(); ++i) {
-            if (!e->actions[i]) continue;
-            e->actions[i]->stop();
-            // stop() of a composite may have removed more actions of this target
-            if (e->actions[i]) detach(*e, i);
-        }
-        needsCompaction_ = true;
-    }
-    for (size_t i = 0; i < pending_.size(); ++i) {
-        if (pending_[i].second == target) {
-            graveyard_.push_back(pending_[i].first);
-            needsCompaction_ = true;
-            pending_.erase(pending_.begin() + static_cast<long>(i--));
-        }
-    }
-    if (!updating_) compact();
+    if (target) removeMatching(target, [](Action*) { return true; }, false);
 }
 
 void ActionManager::removeAllActions() {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -47,6 +48,9 @@ private:
     Entry* entryFor(const Node* target);
     const Entry* entryFor(const Node* target) const;
     void detach(Entry& entry, size_t index);
+    // Stops and removes the target's actions that `match` accepts (the first only, or all);
+    // returns how many.
+    size_t removeMatching(Node* target, const std::function<bool(Action*)>& match, bool firstOnly);
     void compact();
 
     std::vector<Entry> entries_;                  // in order of first action
