@@ -6,6 +6,7 @@
 #include "engine/ClippingNode.h"
 #include "engine/DrawNode.h"
 #include "engine/FileUtils.h"
+#include "engine/ParticleSystemQuad.h"
 
 namespace desktop::test {
 namespace {
@@ -276,6 +277,34 @@ TEST_F(DrawingTest, AFrameThatRecordsTheSameAsTheLastHasNotChanged) {
     s->getTexture()->setPixels(std::vector<uint8_t>(8 * 8 * 4, 200), 8, 8);
     renderer->recordTree(root);
     EXPECT_TRUE(renderer->hasFrameChanged());
+}
+
+}  // namespace
+}  // namespace desktop::test
+
+namespace desktop::test {
+namespace {
+
+TEST_F(DrawingTest, ParticlesDrawAsDotsWhereTheyAreAndAddUpWhenAdditive) {
+    engine::ParticleDefinition def;
+    def.maxParticles = 1;
+    def.emissionRate = 1000;
+    def.life = 10;
+    def.startSize = 40;
+    def.startColor = {1, 0, 0, 1};
+    def.endColor = {1, 0, 0, 1};
+    def.additive = true;
+    auto* system = engine::ParticleSystemQuad::createWithDefinition(def);
+    system->setPosition(60, 60);
+    root->addChild(system);
+    engine::Director::getInstance()->runWithScene(root);
+    engine::Director::getInstance()->advance(0.1f);
+    ASSERT_EQ(system->getParticleCount(), 1u);
+    // Over a green square the additive red dot makes yellow at its centre.
+    root->addChild(block(0, 0, 120, 120, kGreen), -1);
+    drawFrame();
+    EXPECT_TRUE(near(at(60, 60), kYellow, 24));
+    EXPECT_TRUE(near(at(100, 100), kGreen));  // beyond the dot's rim
 }
 
 }  // namespace
