@@ -378,7 +378,6 @@ int FrontEnd::runWindowed() {
                 window.sizeInPixels(w, h);
                 renderer.submit(w, h);
                 window.swap();
-                director->markDrawn();
                 mustDraw = false;
                 ++figures.draws;
                 figures.drawCalls = renderer.getStats().drawCalls;

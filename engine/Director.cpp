@@ -38,7 +38,6 @@ void Director::resetForTests() {
     }
     d->totalTime_ = 0;
     d->totalFrames_ = 0;
-    d->drawnFrame_ = UINT64_MAX;
     d->deltaTime_ = 0;
     d->paused_ = false;
     d->ended_ = false;
@@ -142,7 +141,6 @@ void Director::pause() { paused_ = true; }
 void Director::resume() { paused_ = false; }
 void Director::end() { ended_ = true; }
 
-bool Director::needsRedraw() const { return drawnFrame_ != totalFrames_; }
 
 void Director::enterBackground() {
     eventDispatcher_.cancelAllTouches();

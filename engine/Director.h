@@ -105,10 +105,6 @@ public:
     // Drawing: null (the default) draws nothing. Not owned.
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
     Renderer* getRenderer() const { return renderer_; }
-    // Set when the scene may look different from the last drawn frame; the desktop front end
-    // skips drawing while nothing changes.
-    bool needsRedraw() const;
-    void markDrawn() { drawnFrame_ = totalFrames_; }
 
     // ---- Injected input (design coordinates, y up) -----------------------------------------
 
@@ -137,7 +133,6 @@ private:
     Size designSize_{640, 1136};
     double totalTime_ = 0;
     uint64_t totalFrames_ = 0;
-    uint64_t drawnFrame_ = UINT64_MAX;
     uint64_t inputCount_ = 0;
     float deltaTime_ = 0;
     bool paused_ = false;
