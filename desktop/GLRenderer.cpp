@@ -136,6 +136,7 @@ GLRenderer::GLRenderer() : alive_(std::make_shared<bool>(true)), serial_(gNextSe
 GLRenderer::~GLRenderer() {
     *alive_ = false;
     if (!ready_) return;
+    engine::TextureCache::getInstance()->setDecoder(nullptr);
     atlas_.reset();
     for (ProgramInfo& p : programs_) glDeleteProgram(p.id);
     glDeleteBuffers(1, &vertexBuffer_);
@@ -183,6 +184,11 @@ bool GLRenderer::init() {
     glGenBuffers(1, &vertexBuffer_);
     atlas_ = std::make_unique<TextureAtlas>();
     ready_ = true;
+    // Asynchronous loads decode on their worker, so the first draw only uploads.
+    engine::TextureCache::getInstance()->setDecoder(
+        [](const std::vector<uint8_t>& file, const std::string& name, std::vector<uint8_t>& rgba, int& w, int& h) {
+            return decodePng(file.data(), file.size(), name, rgba, w, h);
+        });
     engine::logInfo("desktop", "drawing with %s (%s)", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                     reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     return true;
@@ -200,6 +206,10 @@ bool GLRenderer::uploadEntry(engine::Texture2D* texture, Entry& entry) {
     bool dynamic = texture->hasPixels();
     if (dynamic) {
         rgba = texture->getPixels();
+        w = texture->getPixelsWide();
+        h = texture->getPixelsHigh();
+    } else if (texture->hasDecodedPixels()) {
+        rgba = texture->takeDecodedPixels();
         w = texture->getPixelsWide();
         h = texture->getPixelsHigh();
     } else if (!texture->isPlaceholder()) {

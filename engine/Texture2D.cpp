@@ -60,37 +60,65 @@ void TextureCache::resetForTests() {
 TextureCache::~TextureCache() { removeAllTextures(); }
 
 namespace {
-Texture2D* loadTexture(const std::string& file) {
+// What a load finds out about a file; made on any thread.
+struct Loaded {
+    std::string path;
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    bool found = false;
+};
+
+Loaded readPicture(const std::string& file, const TextureCache::Decoder* decoder) {
+    Loaded out;
     FileUtils* fu = FileUtils::getInstance();
     // isFileExist is silent, so a missing picture gets the one line below and no other.
-    std::string path = fu->isFileExist(file) ? fu->fullPathForFilename(file) : std::string();
-    if (!path.empty()) {
-        Data data = fu->getDataFromFile(path);
-        int w = 0, h = 0;
-        if (readPngSize(data.data(), data.size(), w, h)) return new Texture2D(file, path, w, h, false);
-        logWarn("engine", "picture '%s' is not a PNG: drawing a placeholder", file.c_str());
-    } else {
+    if (!fu->isFileExist(file)) {
         logWarn("engine", "picture '%s' not found: drawing a placeholder", file.c_str());
+        return out;
     }
-    return new Texture2D(file, "", kPlaceholderSize, kPlaceholderSize, true);
+    out.path = fu->fullPathForFilename(file);
+    Data data = fu->getDataFromFile(out.path);
+    if (!readPngSize(data.data(), data.size(), out.width, out.height)) {
+        logWarn("engine", "picture '%s' is not a PNG: drawing a placeholder", file.c_str());
+        return out;
+    }
+    out.found = true;
+    int w = 0, h = 0;
+    if (decoder && (*decoder)(data, file, out.rgba, w, h) && (w != out.width || h != out.height)) out.rgba.clear();
+    return out;
+}
+
+Texture2D* makeTexture(const std::string& file, Loaded loaded) {
+    if (!loaded.found) return new Texture2D(file, "", kPlaceholderSize, kPlaceholderSize, true);
+    auto* texture = new Texture2D(file, loaded.path, loaded.width, loaded.height, false);
+    if (!loaded.rgba.empty()) texture->setDecodedPixels(std::move(loaded.rgba));
+    return texture;
 }
 }  // namespace
+
+void TextureCache::setDecoder(Decoder decoder) {
+    decoder_ = decoder ? std::make_shared<const Decoder>(std::move(decoder)) : nullptr;
+}
 
 Texture2D* TextureCache::addImage(const std::string& file) {
     auto it = textures_.find(file);
     if (it != textures_.end()) return it->second;
-    Texture2D* texture = loadTexture(file);
+    // Headless the size is all that is needed; a backend decodes at the first draw.
+    Texture2D* texture = makeTexture(file, readPicture(file, nullptr));
     textures_[file] = texture;
     return texture;
 }
 
 void TextureCache::addImageAsync(const std::string& file, std::function<void(Texture2D*)> callback) {
-    // The header read is cheap; the worker keeps the file system off the main thread as a real
-    // decode would, and the callback comes back through the main-thread queue.
-    std::thread([this, file, callback = std::move(callback)]() mutable {
-        FileUtils::getInstance()->fullPathForFilename(file);
-        Director::getInstance()->runOnMainThread([this, file, callback = std::move(callback)] {
-            Texture2D* texture = addImage(file);
+    std::thread([file, decoder = decoder_, callback = std::move(callback)]() mutable {
+        auto loaded = std::make_shared<Loaded>(readPicture(file, decoder.get()));
+        Director::getInstance()->runOnMainThread([file, loaded, callback = std::move(callback)] {
+            TextureCache* cache = getInstance();  // the cache of the moment the result arrives
+            Texture2D* texture = cache->getTextureForKey(file);  // loaded meanwhile by someone else
+            if (!texture) {
+                texture = makeTexture(file, std::move(*loaded));
+                cache->textures_[file] = texture;
+            }
             if (callback) callback(texture);
         });
     }).detach();

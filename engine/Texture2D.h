@@ -47,6 +47,13 @@ public:
     uint32_t getPixelsVersion() const { return pixelsVersion_; }
     void setPixels(std::vector<uint8_t> rgba, int width, int height);
 
+    // Pixels of the file decoded ahead of the first draw (an asynchronous load decodes on its
+    // worker thread). Unlike pixels made in memory they stand for the file: the backend takes
+    // them once, in place of decoding the file itself.
+    bool hasDecodedPixels() const { return !decoded_.empty(); }
+    std::vector<uint8_t> takeDecodedPixels() { return std::move(decoded_); }
+    void setDecodedPixels(std::vector<uint8_t> rgba) { decoded_ = std::move(rgba); }
+
     BackendData* getBackendData() const { return backend_.get(); }
     void setBackendData(std::unique_ptr<BackendData> data) { backend_ = std::move(data); }
 
@@ -55,6 +62,7 @@ private:
     int width_, height_;
     bool placeholder_;
     std::vector<uint8_t> pixels_;
+    std::vector<uint8_t> decoded_;
     uint32_t pixelsVersion_ = 0;
     std::unique_ptr<BackendData> backend_;
 };
@@ -63,6 +71,11 @@ private:
 
 class TextureCache {
 public:
+    // Turns a file's bytes into RGBA pixels (4 bytes a pixel, rows from the top); false when it
+    // cannot. Called on worker threads, so it must share nothing unlocked.
+    using Decoder = std::function<bool(const std::vector<uint8_t>& file, const std::string& name,
+                                       std::vector<uint8_t>& rgba, int& width, int& height)>;
+
     static TextureCache* getInstance();
     static void resetForTests();
     ~TextureCache();
@@ -70,8 +83,11 @@ public:
     // The texture of `file`, loaded once and kept; a placeholder when it cannot be found. Never
     // null. The cache holds a reference; retain the texture to keep it past removeUnusedTextures.
     Texture2D* addImage(const std::string& file);
-    // Loads `file` and calls `callback` with it on the main thread at the start of a later frame.
+    // Loads `file` on a worker thread (reading it, and decoding it when a decoder is set) and
+    // calls `callback` with the texture on the main thread at the start of a later frame.
     void addImageAsync(const std::string& file, std::function<void(Texture2D*)> callback);
+    // The drawing backend's decoder for asynchronous loads; none headless.
+    void setDecoder(Decoder decoder);
     Texture2D* getTextureForKey(const std::string& file) const;
     void removeTextureForKey(const std::string& file);
     // Drops textures nobody but the cache holds.
@@ -81,6 +97,7 @@ public:
 
 private:
     std::unordered_map<std::string, Texture2D*> textures_;  // retained
+    std::shared_ptr<const Decoder> decoder_;
 };
 
 // Width and height of a PNG from its header; false when `data` is not a PNG.

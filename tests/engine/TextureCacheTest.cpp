@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/FileUtils.h"
+#include "engine/Texture2D.h"
+
+namespace engine::test {
+namespace {
+
+class Textures : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        TextureCache::resetForTests();
+        FileUtils::resetForTests();
+        FileUtils::getInstance()->setSearchPaths({std::string(TIVRA_SOURCE_DIR) + "/tests/engine/data"});
+    }
+    void TearDown() override {
+        TextureCache::resetForTests();
+        FileUtils::resetForTests();
+        EngineTest::TearDown();
+    }
+    // Steps frames until `done` or a bound.
+    void stepUntil(const bool& done) {
+        for (int i = 0; i < 2000 && !done; ++i) {
+            director()->step(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+};
+
+TEST_F(Textures, SizeFromTheHeaderAndPlaceholderForMissing) {
+    TextureCache* cache = TextureCache::getInstance();
+    Texture2D* pic = cache->addImage("ui_pic.png");
+    EXPECT_FALSE(pic->isPlaceholder());
+    EXPECT_GT(pic->getPixelsWide(), 0);
+    EXPECT_EQ(cache->addImage("ui_pic.png"), pic) << "loaded once";
+    Texture2D* missing = cache->addImage("no/such/picture.png");
+    EXPECT_TRUE(missing->isPlaceholder());
+    EXPECT_EQ(missing->getPixelsWide(), 64);
+}
+
+TEST_F(Textures, AsyncLoadDecodesOnTheWorkerAndCallsBackOnTheMainThread) {
+    TextureCache* cache = TextureCache::getInstance();
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::thread::id decodedOn;
+    cache->setDecoder([&](const std::vector<uint8_t>&, const std::string&, std::vector<uint8_t>& rgba, int& w, int& h) {
+        decodedOn = std::this_thread::get_id();
+        w = h = 0;  // sizes that disagree with the header are not kept
+        rgba.assign(4, 255);
+        return true;
+    });
+    bool done = false;
+    Texture2D* got = nullptr;
+    std::thread::id calledOn;
+    cache->addImageAsync("ui_pic.png", [&](Texture2D* t) {
+        got = t;
+        calledOn = std::this_thread::get_id();
+        done = true;
+    });
+    EXPECT_EQ(got, nullptr) << "never called back before a frame";
+    stepUntil(done);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(calledOn, mainThread);
+    EXPECT_NE(decodedOn, mainThread);
+    EXPECT_EQ(cache->getTextureForKey("ui_pic.png"), got);
+    EXPECT_FALSE(got->hasDecodedPixels()) << "pixels of the wrong size are dropped";
+    cache->setDecoder(nullptr);
+}
+
+}  // namespace
+}  // namespace engine::test
