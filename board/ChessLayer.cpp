@@ -20,6 +20,7 @@
 #include "board/ChessHandlerDelegate.h"
 #include "board/EffectBumper.h"
 #include "board/PaperCandy.h"
+#include "engine/ClippingNode.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
 #include "engine/EventDispatcher.h"
@@ -73,7 +74,8 @@ bool ChessLayer::init() {
     }
     backFx_ = Node::create();
     addChild(backFx_, 0);
-    clip_ = Node::create();
+    // Pieces show only over cells: the cell root is also the clip's stencil.
+    clip_ = engine::ClippingNode::create(cellRoot_);
     addChild(clip_, 1);
     pieceLayer_ = Node::create();
     clip_->addChild(pieceLayer_, 0);
@@ -137,6 +139,7 @@ void ChessLayer::clearBoardForLayout() {
     frontFx_->removeAllChildren();
     factory_.clear();
     bonusMode_ = false;
+    fruitlessShuffles_ = 0;
 }
 
 void ChessLayer::loadMap(_T_CANDY_MAPS& level) {

@@ -30,41 +30,45 @@ void ClippingNode::setStencil(Node* stencil) {
     if (stencil == stencil_) return;
     if (stencil) stencil->retain();
     if (stencil_) {
-        if (stencil_->isRunning()) {
+        if (ownsStencilLifecycle() && stencil_->isRunning()) {
             stencil_->onExitTransitionDidStart();
             stencil_->onExit();
         }
         stencil_->release();
     }
     stencil_ = stencil;
-    if (stencil_ && isRunning()) {
+    if (ownsStencilLifecycle() && isRunning() && !stencil_->isRunning()) {
         stencil_->onEnter();
         stencil_->onEnterTransitionDidFinish();
     }
 }
 
+// A stencil that also stands in the tree (the board's cells are drawn and clip the pieces) is
+// entered, exited and cleaned up by its own parent; only a free stencil follows this node.
+bool ClippingNode::ownsStencilLifecycle() const { return stencil_ && !stencil_->getParent(); }
+
 void ClippingNode::onEnter() {
     Node::onEnter();
-    if (stencil_) stencil_->onEnter();
+    if (ownsStencilLifecycle() && !stencil_->isRunning()) stencil_->onEnter();
 }
 
 void ClippingNode::onEnterTransitionDidFinish() {
     Node::onEnterTransitionDidFinish();
-    if (stencil_) stencil_->onEnterTransitionDidFinish();
+    if (ownsStencilLifecycle()) stencil_->onEnterTransitionDidFinish();
 }
 
 void ClippingNode::onExitTransitionDidStart() {
-    if (stencil_) stencil_->onExitTransitionDidStart();
+    if (ownsStencilLifecycle()) stencil_->onExitTransitionDidStart();
     Node::onExitTransitionDidStart();
 }
 
 void ClippingNode::onExit() {
-    if (stencil_ && stencil_->isRunning()) stencil_->onExit();
+    if (ownsStencilLifecycle() && stencil_->isRunning()) stencil_->onExit();
     Node::onExit();
 }
 
 void ClippingNode::cleanup() {
-    if (stencil_) stencil_->cleanup();
+    if (ownsStencilLifecycle()) stencil_->cleanup();
     Node::cleanup();
 }
 

@@ -2,7 +2,8 @@
 // it does not).
 //
 // The stencil is any node (a sprite, a drawing node, a tree of them) placed in the clipping
-// node's space; it is not a child and is never drawn itself. With an alpha threshold below 1
+// node's space; it is not a child and is not drawn as the stencil. A stencil may also stand in
+// the tree elsewhere (drawn there, entered by its own parent), as the board's cells do. With an alpha threshold below 1
 // only the stencil pixels whose alpha is above the threshold count, so a picture with
 // transparent parts clips to its shape; at 1 (the default) every drawn quad counts whole.
 // Headless nothing is drawn, and children are visited as by any node.
@@ -51,6 +52,7 @@ public:
     void visit(Renderer* renderer, const AffineTransform& parentToWorld) override;
 
 private:
+    bool ownsStencilLifecycle() const;
     Node* stencil_ = nullptr;  // retained
     float alphaThreshold_ = 1.0f;
     bool inverted_ = false;
