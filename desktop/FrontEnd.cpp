@@ -16,6 +16,7 @@
 #include "desktop/SdlAudioBackend.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
+#include "common/ContentPaths.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -169,11 +170,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
 }
 
 void setUpSearchPaths(const Options& options) {
-    std::vector<std::string> paths;
-    if (!options.assets.empty()) paths.push_back(options.assets);
-    paths.push_back(TIVRA_CONTENT_DIR);
-    paths.push_back(std::string(TIVRA_SOURCE_DIR) + "/assets");
-    engine::FileUtils::getInstance()->setSearchPaths(paths);
+    common::useBuiltContent(options.assets.empty() ? std::vector<std::string>{} : std::vector<std::string>{options.assets});
 }
 
 // ---- Running --------------------------------------------------------------------------------
