@@ -22,7 +22,7 @@ bool CRope::init(InPos p, bool horizontal) {
 
 void CRope::showPicture() {
     if (picture_) picture_->removeFromParent();
-    picture_ = boardfx::createPicture(strength_ >= 2 ? "images/candy/rope1.png" : "images/candy/rope2.png");
+    picture_ = boardfx::createPicture(getPictureFile());
     addChild(picture_);
 }
 

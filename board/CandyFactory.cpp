@@ -163,6 +163,14 @@ CandyAttr CandyFactory::parseFallSpec(const std::string& spec) {
 CandyAttr CandyFactory::attrForSpec(const std::string& spec) {
     if (isRandomSpec(spec)) return drawRandomAttr();
     CandyAttr attr = parseFallSpec(spec);
+    const size_t cut = spec.find('_');
+    const std::string kindWord = cut == std::string::npos ? spec : spec.substr(0, cut);
+    if (kindWord != "candy" && kindWord != "paper" && kindWord != "ghost" && kindWord != "gem")
+        engine::logWarn(kTag, "spawn sheet spec \"%s\": unknown kind word \"%s\", dropping a candy", spec.c_str(),
+                        kindWord.c_str());
+    else if (attr.kind != KIND_GEM && attr.kind != KIND_GHOST && attr.color == COLOR_NONE)
+        engine::logWarn(kTag, "spawn sheet spec \"%s\": no known colour word, dropping a piece of colour 0",
+                        spec.c_str());
     if (attr.kind == KIND_GHOST && !isCandyColor(attr.color)) {
         engine::logWarn(kTag, "spawn sheet spec \"%s\": a ghost needs a colour to eat; drawing at random instead",
                         spec.c_str());

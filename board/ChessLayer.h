@@ -228,7 +228,12 @@ public:
     void doHint();
     void stopHint();
     bool isHintShown() const { return hintShown_; }
+    // Tells the handler and shuffles when no move is left; after kMaxFruitlessShuffles shuffles
+    // in a row that brought no move it stops shuffling (the board then counts as settled) until
+    // a move exists again or a level is laid out.
     bool checkNoMove();
+    static constexpr int kMaxFruitlessShuffles = 5;
+    int getFruitlessShuffles() const { return fruitlessShuffles_; }
     void randomSort();
     void exchangeCandyGroupEffect();
     Candy* searchSelectedCandyAround(Candy* candy);
@@ -332,6 +337,7 @@ private:
     size_t nextGroup_ = 0;
     std::vector<int> candyColors_, paperColors_;
     size_t candyCursor_ = 0, paperCursor_ = 0;
+    int fruitlessShuffles_ = 0;  // dead-board shuffles since a move last existed
 
     // Tools and bonus time.
     int armedTool_ = -1;

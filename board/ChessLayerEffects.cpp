@@ -80,12 +80,14 @@ void ChessLayer::fireRainbow(InPos cell, Candy* candy) {
     rainbowColor_ = candy->getCandyColor();
     rainbowKind_ = candy->TYPE();
     rainbowCell_ = cell;
+    // Each rainbow clears the colour and kind it was fired with from its own cell, also when
+    // another rainbow fires before its animation gets there.
     const int color = rainbowColor_, kind = rainbowKind_;
+    const Vec2 origin = geometry::cellCentre(cell);
     boardfx::playAnimation(this, {"tongse_3", "tongse_3", {"fashe"}, false, true}, candy->getPosition(), 22,
-                           [this, color, kind](const std::string& e) {
+                           [this, color, kind, origin](const std::string& e) {
                                if (e != "fashe") return;
-                               crashSameCandysWithLines(geometry::cellCentre(rainbowCell_), nullptr,
-                                                        static_cast<E_CANDY_COLOR>(color), kind);
+                               crashSameCandysWithLines(origin, nullptr, static_cast<E_CANDY_COLOR>(color), kind);
                            });
 }
 
@@ -169,12 +171,14 @@ void ChessLayer::liuxingEffect(Ref* item) {
 
 void ChessLayer::crashSameCandysWithLines(Vec2 origin, Candy* source, E_CANDY_COLOR color, int kind) {
     playSound("sounds/SFX/rainbow_effect.mp3");
+    // Callers hand over the rainbow colour and kind they fire with.
+    rainbowColor_ = color;
+    rainbowKind_ = kind;
     std::vector<RefPtr<Candy>> targets;
     for (Candy* c : getAllCandys())
-        if (isCandyKind(c->TYPE()) && c->getCandyColor() == rainbowColor_ && c->TYPE() == rainbowKind_) targets.emplace_back(c);
+        if (c->isVisible() && isCandyKind(c->TYPE()) && c->getCandyColor() == color && c->TYPE() == kind)
+            targets.emplace_back(c);
     (void)source;
-    (void)color;
-    (void)kind;
     lineOrigin_ = origin;
     Node* glow = boardfx::createPicture("images/guangban.png");
     glow->setPosition(origin);
@@ -218,7 +222,8 @@ void ChessLayer::drawRainbowLine(Vec2 origin, Candy* target) {
 }
 
 void ChessLayer::crashCandyWithBezier(Candy* candy) {
-    if (!candy || !candy->getParent()) return;
+    // A candy already cleared (hidden while its burst plays) is not reported a second time.
+    if (!candy || !candy->getParent() || !candy->isVisible()) return;
     RefPtr<Candy> keep(candy);
     if (!candy->isFrozen() && handler_) handler_->onCObjectBlast(candy);
     candy->crash();

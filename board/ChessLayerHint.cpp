@@ -83,11 +83,25 @@ void ChessLayer::stopHint() {
 // ---- Dead board and shuffle -----------------------------------------------------------------
 
 bool ChessLayer::checkNoMove() {
-    if (!rules::findFirstMove(buildModel()).empty()) return false;
-    if (handler_) {
-        handler_->onNoMoves();
-        randomSort();
+    if (!rules::findFirstMove(buildModel()).empty()) {
+        fruitlessShuffles_ = 0;
+        return false;
     }
+    if (!handler_) return true;
+    // A board that shuffles again and again without ever getting a move (too few candies of
+    // any one colour) would never come to rest: after a few tries it stays as it is and counts
+    // as settled, so the session can decide and the player can still use a booster.
+    if (fruitlessShuffles_ >= kMaxFruitlessShuffles) {
+        if (fruitlessShuffles_ == kMaxFruitlessShuffles) {
+            logWarn("board", "no move after %d shuffles in a row: the board stops shuffling until a move appears",
+                    kMaxFruitlessShuffles);
+            ++fruitlessShuffles_;
+        }
+        return false;
+    }
+    ++fruitlessShuffles_;
+    handler_->onNoMoves();
+    randomSort();
     return true;
 }
 

@@ -280,11 +280,16 @@ void ChessLayer::crashCandys(const std::vector<Candy*>& groupIn) {
             if (c->isFrozen()) {
                 c->unFrozen();
             } else if (c != key) {
-                // Flies into the key candy and is gone; its cell is free at once.
+                // Its cell's effect fires while it still stands there (a plus or a rainbow
+                // needs a candy in the cell), hidden so that a cross from this cell passes it
+                // by; then it flies into the key candy and is gone, its cell free at once.
                 const InPos cell = c->getInPos();
+                const bool visible = c->isVisible();
+                c->setVisible(false);
+                crashBox(cell);
+                c->setVisible(visible);
                 c->setTag(-1);
                 markPiecesDirty();
-                crashBox(cell);
                 c->runAction(Sequence::create({MoveTo::create(0.2f, keyPos), RemoveSelf::create()}));
             } else {
                 playSound("sounds/SFX/gem_to_candy.mp3");
