@@ -177,6 +177,17 @@ TEST(FallRules, SlidesOnlyWhereTheColumnCannotFill) {
     EXPECT_EQ(fallPath(m, {1, 2}, true), (FallPath{{1, -1}}));
 }
 
+TEST(FallRules, ColumnEmptiedToItsTopBringsNothing) {
+    // Scanning up the empty right column reaches the board's top without meeting a piece: that
+    // counts as bringing nothing, so the candy beside it slides in (the factory fills the
+    // column only when the refill gets to it).
+    BoardModel m = BoardModel::fromRows(std::vector<const char*>(9, "c1 .0"));
+    EXPECT_EQ(fallPath(m, {0, 1}, true), (FallPath{{1, -1}}));
+    // One candy up the column that can fall: it will come down, so no slide.
+    m.at(1, 8).piece = ModelPiece::candy(2);
+    EXPECT_TRUE(fallPath(m, {0, 1}, true).empty());
+}
+
 TEST(FallRules, RefillFillsEveryReachableCell) {
     BoardModel m = BoardModel::fromRows({
         "c1 c2 c3",

@@ -158,10 +158,12 @@ std::vector<std::string> scenarioNames() {
 INSTANTIATE_TEST_SUITE_P(Scenarios, SimScenario, ::testing::ValuesIn(scenarioNames()),
                          [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 
-TEST(SimCli, MissingOrBrokenLevelIsReportedAndExits) {
+TEST(SimCli, MissingBrokenOrEmptyLevelIsReportedAndExits) {
     const fs::path broken = fs::temp_directory_path() / "tivra_sim_broken.json";
     std::ofstream(broken) << "{\"_DataRoot\": {\"maps\": [";
-    for (const std::string& level : {std::string("/nonexistent/Map_1.json"), broken.string()}) {
+    const fs::path empty = fs::temp_directory_path() / "tivra_sim_empty.json";
+    std::ofstream{empty};
+    for (const std::string& level : {std::string("/nonexistent/Map_1.json"), broken.string(), empty.string()}) {
         const std::string cmd = std::string("echo quit | '") + TIVRA_SIM_EXE + "' --level '" + level + "' 2>/dev/null";
         FILE* pipe = popen(cmd.c_str(), "r");
         ASSERT_TRUE(pipe);
@@ -173,6 +175,7 @@ TEST(SimCli, MissingOrBrokenLevelIsReportedAndExits) {
         EXPECT_NE(out.find("\"error\""), std::string::npos) << out;
     }
     fs::remove(broken);
+    fs::remove(empty);
 }
 
 }  // namespace
