@@ -470,14 +470,29 @@ void ChessLayer::removeAllObjects() {
 BoardModel ChessLayer::buildModel(std::vector<CObject*>* pieces) {
     BoardModel m;
     refreshPieceIndex();
+    // One walk over the cell sprites and the ropes (the first node with a tag counts, as in
+    // getBoxOf and getRopeOf).
+    std::array<CBox*, kCells> boxes{};
+    for (int k = 0; k < 2; ++k)
+        for (Node* n : batches_[k]->getChildren()) {
+            const int tag = n->getTag();
+            if (tag < 0 || tag >= kCells || boxes[tag] || (tag % kBoardCols + tag / kBoardCols) % 2 != k) continue;
+            boxes[tag] = dynamic_cast<CBox*>(n);
+        }
+    std::array<bool, kCells> ropeLeft{}, ropeBottom{};
+    for (Node* n : ropeNode_->getChildren()) {
+        const int tag = n->getTag();
+        if (tag >= 100 && tag < 100 + kCells) ropeLeft[tag - 100] = true;
+        else if (tag >= 200 && tag < 200 + kCells) ropeBottom[tag - 200] = true;
+    }
     for (int i = 0; i < kCells; ++i) {
         const InPos p{i % kBoardCols, i / kBoardCols};
         ModelCell& c = m.cells[i];
         c.levelCell = level_ && level_->maps[p.iy][p.ix].fill_type != FILL_NO_CELL;
-        CBox* box = getBoxOf(p);
+        CBox* box = boxes[i];
         c.enabled = box && box->isVisible();
-        c.ropeBottom = p.iy > 0 && ropeNode_->getChildByTag(_convertToRopeTag(p, true));
-        c.ropeLeft = p.ix > 0 && ropeNode_->getChildByTag(_convertToRopeTag(p, false));
+        c.ropeBottom = p.iy > 0 && ropeBottom[i];
+        c.ropeLeft = p.ix > 0 && ropeLeft[i];
         CObject* o = pieceIndex_[i];
         if (!o) continue;
         ModelPiece& mp = c.piece;
