@@ -55,6 +55,8 @@ int64_t fileSize(const std::string& path) {
 }
 
 // Reads a whole file of the disk; false when it cannot be opened or read.
+// Reads straight into `out`, sized from fstat, and leaves room for one more byte so that a
+// parser that wants a terminator can append it without a copy.
 bool readWholeFile(const std::string& path, Data& out) {
     out.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -64,10 +66,16 @@ bool readWholeFile(const std::string& path, Data& out) {
         ::close(fd);
         return false;
     }
-    out.reserve(static_cast<size_t>(st.st_size));
-    uint8_t buffer[64 * 1024];
+    size_t expected = static_cast<size_t>(st.st_size);
+    out.reserve(expected + 1);
+    out.resize(expected);
+    size_t got = 0;
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (got == out.size()) {
+            if (got == expected && expected > 0) break;  // the size fstat gave: done
+            out.resize(got + 64 * 1024);                 // a file that grew, or one of unknown size
+        }
+        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             logWarn(kTag, "can't read '%s': %s", path.c_str(), std::strerror(errno));
@@ -76,8 +84,9 @@ bool readWholeFile(const std::string& path, Data& out) {
             return false;
         }
         if (n == 0) break;
-        out.insert(out.end(), buffer, buffer + n);
+        got += static_cast<size_t>(n);
     }
+    out.resize(got);
     ::close(fd);
     return true;
 }
