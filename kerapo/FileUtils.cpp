@@ -1,6 +1,7 @@
 #include "kerapo/FileUtils.h"
 
 #include <cstring>
+#include <vector>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -12,11 +13,38 @@ FileUtils* FileUtils::getInstance() {
     return &files;
 }
 
+std::string FileUtils::normaliseName(const std::string& filename) {
+    if (filename.empty() || filename[0] == '/' || filename.find("..") == std::string::npos) {
+        return filename;
+    }
+    std::vector<std::string> kept;
+    size_t start = 0;
+    while (start <= filename.size()) {
+        size_t slash = filename.find('/', start);
+        const bool last = slash == std::string::npos;
+        if (last) {
+            slash = filename.size();
+        }
+        std::string segment = filename.substr(start, slash - start);
+        if (segment == ".." && !last && !kept.empty() && kept.back() != "../") {
+            kept.pop_back();
+        } else {
+            kept.push_back(last ? segment : segment + "/");
+        }
+        start = slash + 1;
+    }
+    std::string result;
+    for (const std::string& segment : kept) {
+        result += segment;
+    }
+    return result;
+}
+
 std::string FileUtils::getFileData(const std::string& filename) const {
     if (filename.empty()) {
         return {};
     }
-    const engine::Data data = engine::FileUtils::getInstance()->getDataFromFile(filename);
+    const engine::Data data = engine::FileUtils::getInstance()->getDataFromFile(normaliseName(filename));
     return std::string(data.begin(), data.end());
 }
 
@@ -33,7 +61,7 @@ size_t FileUtils::readFile(const std::string& filename, unsigned char* buffer, s
                         filename.c_str(), static_cast<long long>(size), capacity);
         return 0;
     }
-    const engine::Data data = engine::FileUtils::getInstance()->getDataFromFile(filename);
+    const engine::Data data = engine::FileUtils::getInstance()->getDataFromFile(normaliseName(filename));
     if (data.size() != static_cast<size_t>(size)) {
         return 0;  // a short read gives nothing
     }
@@ -45,21 +73,21 @@ int64_t FileUtils::getFileSize(const std::string& filename) const {
     if (filename.empty()) {
         return -1;
     }
-    return engine::FileUtils::getInstance()->getFileSize(filename);
+    return engine::FileUtils::getInstance()->getFileSize(normaliseName(filename));
 }
 
 bool FileUtils::isFileExist(const std::string& filename) const {
     if (filename.empty()) {
         return false;
     }
-    return engine::FileUtils::getInstance()->isFileExist(filename);
+    return engine::FileUtils::getInstance()->isFileExist(normaliseName(filename));
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (filename.empty()) {
         return {};
     }
-    return engine::FileUtils::getInstance()->fullPathForFilename(filename);
+    return engine::FileUtils::getInstance()->fullPathForFilename(normaliseName(filename));
 }
 
 }  // namespace kerapo

@@ -32,6 +32,9 @@ public:
     // The full path found for `filename` (archive names and absolute paths as they are); empty
     // when it cannot be found.
     std::string fullPathForFilename(const std::string& filename) const;
+    // A relative name with each "../" taking away the folder before it ("a/b/../c" is "a/c");
+    // a "../" with no folder before it stays. Every lookup above goes through it.
+    static std::string normaliseName(const std::string& filename);
 
     FileUtils(const FileUtils&) = delete;
     FileUtils& operator=(const FileUtils&) = delete;

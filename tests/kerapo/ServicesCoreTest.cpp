@@ -111,4 +111,33 @@ TEST_F(KerapoFilesTest, ReadFileFillsTheCallersBufferOnlyWhenItFits) {
     EXPECT_EQ(files->readFile("config/only.csv", buffer, sizeof buffer), 14u);
 }
 
+
+
+TEST(KerapoFilesNamesTest, EachParentStepTakesAwayTheFolderBeforeIt) {
+    struct Case {
+        const char* name;
+        const char* normalised;
+    };
+    const Case cases[] = {
+        {"config/LevelScore.csv", "config/LevelScore.csv"},
+        {"a/b/../c.csv", "a/c.csv"},
+        {"a/b/../../c.csv", "c.csv"},
+        {"a/../../c.csv", "../c.csv"},  // nothing left to take away: the step stays
+        {"../c.csv", "../c.csv"},
+        {"a/..", "a/.."},
+        {"/abs/x/../y", "/abs/x/../y"},  // absolute paths go to the file system as they are
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kerapo::FileUtils::normaliseName(c.name), c.normalised) << c.name;
+}
+
+TEST_F(KerapoFilesTest, ANameThroughAFolderThatIsNotThereStillResolves) {
+    kerapo::FileUtils* files = kerapo::FileUtils::getInstance();
+    // "nothere/" exists nowhere: only the normalised name can be found.
+    EXPECT_EQ(files->getFileData("nothere/../config/disk.csv"), "on,disk\n");
+    EXPECT_TRUE(files->isFileExist("nothere/../config/disk.csv"));
+    EXPECT_EQ(files->fullPathForFilename("nothere/../config/disk.csv"), (dir_ / "config" / "disk.csv").string());
+    EXPECT_EQ(files->getFileData("x/../config/only.csv"), "in the archive");
+    EXPECT_EQ(files->getFileSize("x/../config/both.csv"), 12);
+}
 }  // namespace
