@@ -9,8 +9,9 @@
 #include "player/CUserInfo.h"
 #include "player/GameConfig.h"
 
+MainLayer* MainLayer::m_pInstance = nullptr;
+
 namespace {
-MainLayer* m_pInstance = nullptr;
 
 std::function<std::string(const std::string&)>& textLookup() {
     static std::function<std::string(const std::string&)> lookup;

@@ -64,6 +64,8 @@ protected:
     // Saves the profile and the level list.
     ~MainLayer() override;
 
+    // The most recently built screen; cleared when that screen is destroyed.
+    static MainLayer* m_pInstance;
     bool energyGetterOn = false;  // the regeneration countdown is running
     bool entered = false;         // the screen has been on show at least once
 };

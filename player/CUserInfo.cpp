@@ -372,7 +372,9 @@ bool CUserInfo::saveData(const std::map<std::string, std::string>& values, const
 
 bool CUserInfo::readData(std::map<std::string, std::string>& values, const std::string& name) {
     Json::Value record;
-    if (ScrambledRecord::read(getKEYUSERINFO() + name, record, Json::objectValue) != ScrambledRecord::ReadResult::Parsed) {
+    // The log names the record ("use key TaskNovice"), not its full key.
+    if (ScrambledRecord::read(getKEYUSERINFO() + name, record, Json::objectValue, "use key %s", name.c_str()) !=
+        ScrambledRecord::ReadResult::Parsed) {
         return false;
     }
     for (auto& [key, value] : values) {

@@ -28,10 +28,11 @@ bool write(const std::string& key, const Json::Value& document) {
     return true;
 }
 
-ReadResult read(const std::string& key, Json::Value& out, Json::ValueType expected, const char* logFormat) {
+ReadResult read(const std::string& key, Json::Value& out, Json::ValueType expected, const char* logFormat,
+                const char* logArgument) {
     out = Json::Value();
     const std::string stored = kerapo::UserDefault::getInstance()->getStringForKey(key, "");
-    engine::logDebug("player", logFormat, key.c_str());
+    engine::logDebug("player", logFormat, logArgument != nullptr ? logArgument : key.c_str());
     if (stored.empty()) {
         return ReadResult::Absent;
     }

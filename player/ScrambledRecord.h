@@ -29,10 +29,11 @@ std::string toCompactText(const Json::Value& document);
 // Stores `document` under `key`, scrambled, and flushes. False when the flush failed.
 bool write(const std::string& key, const Json::Value& document);
 
-// Reads the record under `key`, logging the key with `logFormat` (one "%s"). `expected` is the
-// JSON kind the caller needs (object or array); any other kind counts as broken.
+// Reads the record under `key`, logging `logArgument` (the key when null) with `logFormat`
+// (one "%s"). `expected` is the JSON kind the caller needs (object or array); any other kind
+// counts as broken.
 ReadResult read(const std::string& key, Json::Value& out, Json::ValueType expected,
-                const char* logFormat = "use key %s");
+                const char* logFormat = "use key %s", const char* logArgument = nullptr);
 
 // Writes `storedText` (the bytes as stored) to the first free "<key>.broken[.n]" in the
 // writable path. Returns the path written, empty on failure.
