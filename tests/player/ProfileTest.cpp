@@ -221,6 +221,53 @@ TEST_F(PlayerStoreTest, ABrokenProfileIsKeptAsideAndLoadsWithMissingKeyValues) {
     EXPECT_TRUE(std::filesystem::exists(dir_ / "TY_2.broken"));
 }
 
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(PlayerStoreTest, ARecordDamagedInTheStoreFileIsKeptAsideAndTheRestStillReads) {
+    CLeversInfo::setLevelCountProvider([] { return 6; });
+    CUserInfo::sharedUserInfo()->setCoins(250);
+    CLeversInfo::sharedLeversList()->getItemByLever(2)->star = 3;
+    ASSERT_TRUE(CLeversInfo::sharedLeversList()->saveLeverList());
+    restart();
+
+    // Cut the profile's stored value in half in the file itself, as a bad disk would.
+    std::string file = readFile(storePath());
+    const std::string opening = "<entry key=\"TY_2\" encoding=\"base64\">";
+    const size_t start = file.find(opening);
+    ASSERT_NE(start, std::string::npos) << file;
+    const size_t valueStart = start + opening.size();
+    const size_t valueEnd = file.find('<', valueStart);
+    const size_t kept = ((valueEnd - valueStart) / 2) & ~size_t{3};  // still whole base64
+    file.erase(valueStart + kept, valueEnd - valueStart - kept);
+    std::ofstream(storePath(), std::ios::binary | std::ios::trunc) << file;
+    const std::string damaged = plain("TY_2");  // nothing read yet: this loads the damaged file
+    restart();
+
+    CUserInfo* user = CUserInfo::sharedUserInfo();
+    EXPECT_EQ(user->getCoins(), 0u);  // missing-key values
+    EXPECT_EQ(user->getEnergys(), 0u);
+    EXPECT_FALSE(user->getAllFullEnergy());
+    EXPECT_EQ(readFile(dir_ / "TY_2.broken"), damaged);
+    EXPECT_EQ(CLeversInfo::sharedLeversList()->getItemByLever(2)->star, 3);  // the level list is whole
+}
+
+TEST_F(PlayerStoreTest, AStoreFileThatDoesNotParseIsKeptAsideAndTheGameStartsNew) {
+    CUserInfo::sharedUserInfo()->setCoins(250);
+    restart();
+    const std::string whole = readFile(storePath());
+    std::ofstream(storePath(), std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 2);
+    restart();
+
+    CUserInfo* user = CUserInfo::sharedUserInfo();
+    EXPECT_EQ(user->getCoins(), 0u);  // a new profile
+    EXPECT_EQ(user->getEnergys(), 5u);
+    EXPECT_TRUE(user->getAllFullEnergy());
+    EXPECT_EQ(readFile(storePath() + ".broken"), whole.substr(0, whole.size() / 2));
+}
+
 TEST_F(PlayerStoreTest, ASaveKilledMidwayLeavesAWholeProfile) {
     CUserInfo::sharedUserInfo()->setCoins(1);
     int ready[2];

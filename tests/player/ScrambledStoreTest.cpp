@@ -93,7 +93,17 @@ TEST_F(PlayerStoreTest, RecordsSurviveARestartAndAnEmptyTextReadsAsAbsent) {
     document["coins"] = 12;
     document["name"] = "\xE5\x85\xB3";
     ASSERT_TRUE(ScrambledRecord::write("TY_2Test", document));
-    EXPECT_EQ(ScrambledRecord::toCompactText(document).back(), '\n');
+    // One line without spaces and a newline at the end, also for long lists of objects.
+    Json::Value compact(Json::objectValue);
+    compact["a"] = 1;
+    compact["b"].append(true);
+    compact["b"].append("x y");
+    EXPECT_EQ(ScrambledRecord::toCompactText(compact), "{\"a\":1,\"b\":[true,\"x y\"]}\n");
+    Json::Value list(Json::arrayValue);
+    for (int i = 0; i < 40; ++i) list.append(compact);
+    const std::string listText = ScrambledRecord::toCompactText(list);
+    EXPECT_EQ(listText.find('\n'), listText.size() - 1);
+    EXPECT_EQ(listText.find(' '), listText.find("x y") + 1);
 
     restart();
     Json::Value back;
