@@ -1,5 +1,6 @@
 #include "engine/Director.h"
 
+#include "engine/GLView.h"
 #include "engine/Log.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
@@ -45,6 +46,8 @@ void Director::resetForTests() {
     d->appDelegate_ = nullptr;
     d->scheduler_.setTimeScale(1.0f);
     d->designSize_ = {640, 1136};
+    d->setOpenGLView(nullptr);
+    d->animationInterval_ = 1.0 / 60;
 }
 
 void Director::runWithScene(Scene* scene) {
@@ -139,7 +142,36 @@ void Director::advance(float seconds, float frame) {
 
 void Director::pause() { paused_ = true; }
 void Director::resume() { paused_ = false; }
-void Director::end() { ended_ = true; }
+void Director::end() {
+    ended_ = true;
+    if (view_) view_->end();
+}
+
+Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : designSize_; }
+
+Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : designSize_; }
+
+Vec2 Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Vec2(); }
+
+void Director::setDesignResolutionSize(Size size) {
+    designSize_ = size;
+    if (view_) view_->setDesignResolutionSize(size.width, size.height, view_->getResolutionPolicy());
+}
+
+void Director::setOpenGLView(GLView* view) {
+    if (view == view_) return;
+    if (view) view->retain();
+    if (view_) view_->release();
+    view_ = view;
+}
+
+void Director::setAnimationInterval(double seconds) {
+    if (seconds <= 0) {
+        logWarn("engine", "setAnimationInterval(%g) refused; keeping %g s a frame", seconds, animationInterval_);
+        return;
+    }
+    animationInterval_ = seconds;
+}
 
 
 void Director::enterBackground() {

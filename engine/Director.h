@@ -26,6 +26,7 @@
 
 namespace engine {
 
+class GLView;
 class Node;
 class Renderer;
 class Scene;
@@ -74,7 +75,8 @@ public:
     void pause();
     void resume();
     bool isPaused() const { return paused_; }
-    // Asks the front end to end the main loop after this frame.
+    // Asks the front end to end the main loop after this frame (and closes the view); `advance`
+    // stops stepping at once.
     void end();
     bool isEnded() const { return ended_; }
 
@@ -96,11 +98,23 @@ public:
     ActionManager* getActionManager() { return &actionManager_; }
     EventDispatcher* getEventDispatcher() { return &eventDispatcher_; }
 
-    // The design resolution, 640 by 1136 points, shown with the exact-fit policy.
-    Size getWinSize() const { return designSize_; }
-    Size getVisibleSize() const { return designSize_; }
-    Vec2 getVisibleOrigin() const { return {0, 0}; }
-    void setDesignResolutionSize(Size size) { designSize_ = size; }
+    // The design resolution the game lays out in: the view's when one is set, else 640 by 1136
+    // points shown with the exact-fit policy.
+    Size getWinSize() const;
+    // The part of the design area that can be seen, and its bottom left corner (the whole area
+    // but with the view's NO_BORDER policy).
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    // Changes the design resolution: the view's, keeping its policy, when one is set.
+    void setDesignResolutionSize(Size size);
+
+    // The window view, null until the start-up code sets one. Retained until replaced or reset.
+    void setOpenGLView(GLView* view);
+    GLView* getOpenGLView() const { return view_; }
+    // Seconds per frame the front end aims for (1/60 by default). Virtual time does not follow
+    // it: `step` and `advance` take their own frame lengths.
+    void setAnimationInterval(double seconds);
+    double getAnimationInterval() const { return animationInterval_; }
 
     // Drawing: null (the default) draws nothing. Not owned.
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
@@ -129,6 +143,8 @@ private:
     Scene* runningScene_ = nullptr;  // retained
     Scene* nextScene_ = nullptr;     // retained
     Renderer* renderer_ = nullptr;
+    GLView* view_ = nullptr;  // retained
+    double animationInterval_ = 1.0 / 60;
     ApplicationDelegate* appDelegate_ = nullptr;
     Size designSize_{640, 1136};
     double totalTime_ = 0;

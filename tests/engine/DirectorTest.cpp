@@ -1,9 +1,11 @@
 #include <atomic>
+#include <cmath>
 #include <thread>
 #include <vector>
 
 #include "EngineFixture.h"
 #include "engine/ActionInterval.h"
+#include "engine/GLView.h"
 
 namespace engine::test {
 namespace {
@@ -80,6 +82,86 @@ TEST_F(DirectorLoop, AdvanceCountsFramesExactly) {
     EXPECT_NEAR(director()->getTotalTime(), 1.0, 1e-6);
     director()->advance(0.05f, 0.02f);  // two frames and a short one
     EXPECT_EQ(director()->getTotalFrames(), 63u);
+}
+
+TEST_F(DirectorLoop, ReplaceSceneFromATouchHandlerDropsTheOldScreensListeners) {
+    int64_t before = Ref::liveCount();
+    Node* button = Node::create();
+    scene->addChild(button);
+    int began = 0, ended = 0;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch*, Event*) {
+        ++began;
+        director()->replaceScene(Scene::create());
+        return true;
+    };
+    listener->onTouchEnded = [&](Touch*, Event*) { ++ended; };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, button);
+    director()->step(0);
+
+    director()->injectTouchBegan(0, 10, 10);
+    EXPECT_EQ(director()->getRunningScene(), scene) << "the swap waits for the next frame";
+    director()->step(1.0f / 60);
+    EXPECT_NE(director()->getRunningScene(), scene);
+    director()->injectTouchEnded(0, 10, 10);  // the claimer went with its screen
+    director()->injectTouchBegan(1, 10, 10);
+    director()->injectTouchEnded(1, 10, 10);
+    EXPECT_EQ(began, 1);
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(Ref::liveCount(), before) << "old scene, button, listener and touches are gone; the new scene stays";
+}
+
+TEST_F(DirectorLoop, EndStopsTheLoopAndClosesTheView) {
+    director()->setOpenGLView(GLView::create("tivra3x12"));
+    director()->advance(0.1f);
+    director()->end();
+    EXPECT_TRUE(director()->isEnded());
+    EXPECT_TRUE(director()->getOpenGLView()->isEnded());
+    uint64_t frames = director()->getTotalFrames();
+    director()->advance(1.0f);
+    EXPECT_EQ(director()->getTotalFrames(), frames) << "advance steps no frame once the loop has ended";
+}
+
+TEST_F(DirectorLoop, ExactFitStretchesTheDesignAreaOverTheWholeFrame) {
+    GLView* view = GLView::create("tivra3x12");
+    director()->setOpenGLView(view);
+    view->setFrameSize(1080, 1440);  // wider than the design shape
+    view->setDesignResolutionSize(640, 1136, ResolutionPolicy::EXACT_FIT);
+    EXPECT_EQ(director()->getWinSize(), Size(640, 1136));
+    EXPECT_EQ(director()->getVisibleSize(), Size(640, 1136));
+    EXPECT_EQ(view->getViewPortRect(), Rect(0, 0, 1080, 1440));
+    // Window points are y down; design points y up, and each axis has its own scale.
+    EXPECT_TRUE(view->convertFrameToDesign({0, 0}).equals({0, 1136}, 1e-3f));
+    EXPECT_TRUE(view->convertFrameToDesign({540, 720}).equals({320, 568}, 1e-3f));
+    EXPECT_TRUE(view->convertFrameToDesign({1080, 1440}).equals({640, 0}, 1e-3f));
+    EXPECT_TRUE(view->convertDesignToFrame({160, 284}).equals({270, 1080}, 1e-3f));
+    EXPECT_FLOAT_EQ(view->getScaleX(), 1080.0f / 640);
+    EXPECT_FLOAT_EQ(view->getScaleY(), 1440.0f / 1136);
+
+    // The other policies keep one scale for both axes.
+    struct Case {
+        ResolutionPolicy policy;
+        float scale;
+        Rect viewport;
+        Size design, visible;
+    };
+    const Case cases[] = {
+        {ResolutionPolicy::SHOW_ALL, 1440.0f / 1136, Rect(134.3662f, 0, 811.2676f, 1440), {640, 1136}, {640, 1136}},
+        {ResolutionPolicy::NO_BORDER, 1080.0f / 640, Rect(0, -238.5f, 1080, 1917), {640, 1136}, {640, 853.3333f}},
+        {ResolutionPolicy::FIXED_WIDTH, 1080.0f / 640, Rect(0, -0.5625f, 1080, 1441.125f), {640, 854}, {640, 854}},
+    };
+    for (const Case& c : cases) {
+        view->setDesignResolutionSize(640, 1136, c.policy);
+        EXPECT_FLOAT_EQ(view->getScaleX(), c.scale);
+        EXPECT_FLOAT_EQ(view->getScaleY(), c.scale);
+        const Rect& v = view->getViewPortRect();
+        EXPECT_TRUE(v.origin.equals(c.viewport.origin, 1e-2f) && std::fabs(v.size.width - c.viewport.size.width) < 1e-2f &&
+                    std::fabs(v.size.height - c.viewport.size.height) < 1e-2f)
+            << static_cast<int>(c.policy) << ": " << v.origin.x << "," << v.origin.y << " " << v.size.width << "x"
+            << v.size.height;
+        EXPECT_EQ(director()->getWinSize(), c.design);
+        EXPECT_NEAR(director()->getVisibleSize().height, c.visible.height, 1e-2);
+    }
 }
 
 }  // namespace

@@ -84,6 +84,30 @@ TEST_F(Touches, ListenersSleepOffSceneAndRemovedDuringDispatchHearNothing) {
     a.node->release();
 }
 
+TEST_F(Touches, ANodeDestroyedDuringDispatchHearsNothingMore) {
+    std::vector<std::string> log;
+    Pad top = makePad(scene, "top", 2, false, false, &log);
+    Pad low = makePad(scene, "low", 1, true, false, &log);
+    Pad held = makePad(scene, "held", 0, true, false, &log);
+    director()->step(0);  // the scene alone holds the pads now
+    top.listener->onTouchBegan = [&](Touch*, Event*) {
+        log.push_back("top began");
+        low.node->removeFromParent();  // destroyed here, in the middle of the walk
+        return false;
+    };
+    int64_t before = Ref::liveCount();
+    director()->injectTouchBegan(0, 0, 0);
+    held.listener->onTouchMoved = [&](Touch*, Event*) {
+        log.push_back("held moved");
+        held.node->removeFromParent();  // a claimer that leaves during its own move
+    };
+    director()->injectTouchMoved(0, 5, 0);
+    director()->injectTouchMoved(0, 9, 0);
+    director()->injectTouchEnded(0, 9, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"top began", "held began", "held moved"}));
+    EXPECT_EQ(Ref::liveCount(), before - 4) << "both nodes and their listeners are gone";
+}
+
 TEST_F(Touches, BackgroundCancelsTouchesInProgress) {
     std::vector<std::string> log;
     makePad(scene, "board", 0, true, false, &log);

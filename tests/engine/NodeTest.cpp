@@ -4,6 +4,8 @@
 #include "EngineFixture.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
+#include "engine/Boxed.h"
+#include "engine/Renderer.h"
 
 namespace engine::test {
 namespace {
@@ -148,6 +150,125 @@ TEST_F(NodeTree, AutoreleasedNodesNobodyKeepsDieAtTheEndOfTheFrame) {
     kept->runAction(Sequence::create({DelayTime::create(0.1f), RemoveSelf::create()}));
     director()->advance(0.2f);
     EXPECT_EQ(Ref::liveCount(), before);
+}
+
+TEST_F(NodeTree, ConversionsRoundTripUnderRotationAndUnevenScale) {
+    Node* outer = Node::create();
+    outer->setContentSize({200, 100});
+    outer->setAnchorPoint({0.5f, 0.5f});
+    outer->setPosition(300, 500);
+    outer->setRotation(30);
+    outer->setScale(2.0f, 0.5f);
+    Node* inner = Node::create();
+    inner->setContentSize({40, 40});
+    inner->setAnchorPoint({0.25f, 0.75f});
+    inner->setPosition(50, 20);
+    inner->setRotation(-75);
+    inner->setScaleX(-1);  // mirrored, as a ghost facing the other way
+    outer->addChild(inner);
+    scene->addChild(outer);
+
+    for (Vec2 p : {Vec2(0, 0), Vec2(40, 40), Vec2(-13.5f, 7.25f), Vec2(100, -60)}) {
+        Vec2 back = inner->convertToNodeSpace(inner->convertToWorldSpace(p));
+        EXPECT_TRUE(back.equals(p, 1e-3f)) << p.x << "," << p.y << " came back as " << back.x << "," << back.y;
+        back = inner->convertToNodeSpaceAR(inner->convertToWorldSpaceAR(p));
+        EXPECT_TRUE(back.equals(p, 1e-3f)) << p.x << "," << p.y;
+    }
+    // The child's anchor sits where the parent places its position.
+    EXPECT_TRUE(inner->convertToWorldSpaceAR({0, 0}).equals(outer->convertToWorldSpace({50, 20}), 1e-3f));
+
+    // A quarter turn swaps the bounding box's sides about the anchor.
+    Node* bar = Node::create();
+    bar->setContentSize({200, 100});
+    bar->setAnchorPoint({0.5f, 0.5f});
+    bar->setPosition(300, 500);
+    bar->setRotation(90);
+    Rect box = bar->getBoundingBox();
+    EXPECT_NEAR(box.getMinX(), 250, 1e-3);
+    EXPECT_NEAR(box.getMinY(), 400, 1e-3);
+    EXPECT_NEAR(box.size.width, 100, 1e-3);
+    EXPECT_NEAR(box.size.height, 200, 1e-3);
+}
+
+TEST_F(NodeTree, UserObjectIsRetainedWhileSet) {
+    int64_t before = Ref::liveCount();
+    Node* marker = Node::create();
+    scene->addChild(marker);
+    marker->setUserObject(Integer::create(2));
+    director()->step(0);  // the pool lets go: the node alone keeps the box
+    ASSERT_NE(marker->getUserObject(), nullptr);
+    EXPECT_EQ(marker->getUserObject()->getReferenceCount(), 1u);
+    marker->setUserObject(marker->getUserObject());  // setting it again must not free it
+    EXPECT_EQ(static_cast<Integer*>(marker->getUserObject())->getValue(), 2);
+
+    marker->setUserObject(String::create("recipe"));
+    director()->step(0);
+    EXPECT_EQ(Ref::liveCount(), before + 2) << "the integer went with its replacement; node and text are left";
+    EXPECT_STREQ(static_cast<String*>(marker->getUserObject())->getCString(), "recipe");
+    marker->removeFromParent();
+    EXPECT_EQ(Ref::liveCount(), before) << "a destroyed node releases its user object";
+}
+
+TEST_F(NodeTree, OpacityAndColourCascadeOnlyThroughParentsThatAskForIt) {
+    Node* panel = Node::create();
+    Node* mid = Node::create();
+    Node* leaf = Node::create();
+    panel->addChild(mid);
+    mid->addChild(leaf);
+    panel->setOpacity(128);
+    leaf->setOpacity(200);
+    panel->setColor({255, 0, 128});
+    leaf->setColor({100, 200, 255});
+    EXPECT_EQ(leaf->getDisplayedOpacity(), 200) << "no cascade by default";
+    panel->setCascadeOpacityEnabled(true);
+    panel->setCascadeColorEnabled(true);
+    EXPECT_EQ(leaf->getDisplayedOpacity(), 200) << "the chain stops at a parent that does not cascade";
+    mid->setCascadeOpacityEnabled(true);
+    mid->setCascadeColorEnabled(true);
+    EXPECT_EQ(leaf->getDisplayedOpacity(), 200 * 128 / 255);
+    EXPECT_EQ(leaf->getDisplayedColor(), (Color3B{100, 0, 128}));
+    EXPECT_EQ(mid->getDisplayedOpacity(), 128);
+}
+
+// Records the colour fills a visit asks for, in world coordinates.
+struct FillRecorder : Renderer {
+    struct Fill {
+        Rect world;
+        Color4B color;
+    };
+    std::vector<Fill> fills;
+    void drawColorRect(const Rect& rect, const AffineTransform& toWorld, const Color4B& color) override {
+        fills.push_back({toWorld.applyRect(rect), color});
+    }
+    void drawSprite(const Sprite&, const AffineTransform&) override {}
+};
+
+TEST_F(NodeTree, LayerColorFillsItsRectangleInDrawOrder) {
+    LayerColor* veil = LayerColor::create(Color4B(0, 0, 0, 229));
+    EXPECT_EQ(veil->getContentSize(), Size(640, 1136)) << "a veil covers the window";
+    LayerColor* box = LayerColor::create(Color4B(255, 0, 0, 255), 100, 50);
+    box->setPosition(10, 20);
+    EXPECT_EQ(box->getBoundingBox(), Rect(10, 20, 100, 50)) << "layers are placed by their corner";
+    LayerColor* under = LayerColor::create(Color4B(0, 255, 0, 255), 5, 5);
+    scene->addChild(veil, 1);
+    veil->addChild(box);
+    veil->addChild(under, -1);
+    veil->setCascadeOpacityEnabled(true);
+
+    FillRecorder recorder;
+    director()->setRenderer(&recorder);
+    director()->step(0);
+    ASSERT_EQ(recorder.fills.size(), 3u);
+    EXPECT_EQ(recorder.fills[0].color, Color4B(0, 255, 0, 229)) << "negative z under the parent, alpha cascaded";
+    EXPECT_EQ(recorder.fills[1].color, Color4B(0, 0, 0, 229));
+    EXPECT_EQ(recorder.fills[2].world, Rect(10, 20, 100, 50));
+    EXPECT_EQ(recorder.fills[2].color, Color4B(255, 0, 0, 229));
+
+    recorder.fills.clear();
+    veil->setVisible(false);
+    director()->step(0);
+    EXPECT_TRUE(recorder.fills.empty()) << "an invisible node hides its children";
+    director()->setRenderer(nullptr);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -92,6 +94,54 @@ TEST_F(Timers, PausedWithTheNodeAndGoneWithIt) {
     n->schedule([n](float) { n->removeFromParent(); }, 0.1f, "bye");
     director()->advance(0.5f);
     EXPECT_EQ(director()->getScheduler()->timerCount(), 0u);
+}
+
+TEST_F(Timers, TimersChangedFromInsideTimers) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    std::vector<std::string> log;
+    n->schedule(
+        [&](float) {
+            log.push_back("a");
+            n->unschedule("b");  // later in this frame's list: never fires
+            n->schedule([&](float) { log.push_back("c"); }, 0.0f, 0, 0.0f, "c");  // starts next frame
+        },
+        0.0f, 0, 0.0f, "a");
+    n->schedule([&](float) { log.push_back("b"); }, "b");
+    director()->step(1.0f / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"a"}));
+    director()->step(1.0f / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "c"}));
+
+    // A one-shot that arms itself again under its own key, as a retry loop does.
+    std::vector<double> shots;
+    std::function<void(float)> shot = [&](float) {
+        shots.push_back(director()->getTotalTime());
+        if (shots.size() < 3) n->scheduleOnce(shot, 0.1f, "shot");
+    };
+    double t0 = director()->getTotalTime();
+    n->scheduleOnce(shot, 0.1f, "shot");
+    director()->advance(1.0f);
+    ASSERT_EQ(shots.size(), 3u);
+    EXPECT_NEAR(shots[2] - t0, 0.3, 1.0 / 120);
+    EXPECT_FALSE(n->isScheduled("shot"));
+
+    // A repeating timer that stops itself, and one that slows itself down.
+    int ticks = 0;
+    n->schedule([&](float) {
+        if (++ticks == 2) n->unschedule("self");
+    }, 0.1f, "self");
+    std::vector<double> slow;
+    t0 = director()->getTotalTime();
+    n->schedule([&](float) {
+        slow.push_back(director()->getTotalTime() - t0);
+        n->schedule([&](float) { slow.push_back(director()->getTotalTime() - t0); }, 0.3f, "slow");
+    }, 0.1f, "slow");
+    director()->advance(0.9f);
+    EXPECT_EQ(ticks, 2);
+    ASSERT_EQ(slow.size(), 3u);
+    EXPECT_NEAR(slow[1], 0.4, 1.0 / 120);
+    EXPECT_NEAR(slow[2], 0.7, 1.0 / 120);
 }
 
 }  // namespace
