@@ -1,8 +1,10 @@
 #include "player/UserEncryptDefault.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
+#include "engine/Log.h"
 #include "kerapo/UserDefault.h"
 #include "kerapo/XORCrypto.h"
 
@@ -26,6 +28,11 @@ void UserEncryptDefault::releaseSelf() { instanceSlot().reset(); }
 void UserEncryptDefault::xorEncodeSave(const std::string& key, const std::string& text) {
     const ValueXorKey& xorKey = myXorKey();
     const std::string scrambled = XORCrypto::instance()->encodeText(text, xorKey.data(), static_cast<int>(xorKey.size()));
+    if (scrambled.size() < std::strlen(text.c_str())) {
+        // A control character equal to a key byte scrambles into a zero byte, which ends the text.
+        engine::logWarn("player", "value under %s holds a character that scrambles into a zero byte; only its first %zu bytes are kept",
+                        key.c_str(), scrambled.size());
+    }
     kerapo::UserDefault* store = kerapo::UserDefault::getInstance();
     store->setStringForKey(key, scrambled);
     store->flush();

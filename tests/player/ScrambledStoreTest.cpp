@@ -86,6 +86,11 @@ TEST_F(PlayerStoreTest, TypedValuesReadBackAsStoredAndAbsentKeysGiveTheDefault) 
     EXPECT_NE(values->getDoubleForKey("tenth", 0), 0.1);
     // Stored scrambled, not in the clear.
     EXPECT_NE(plain("word"), "abc");
+
+    // A control character equal to a key byte ends the stored text there (and is logged).
+    const char keyByte = static_cast<char>(UserEncryptDefault::myXorKey()[2] & 0xFF);
+    values->setStringForKey("control", std::string("ab") + keyByte + "cd");
+    EXPECT_EQ(values->getStringForKey("control", ""), "ab");
 }
 
 TEST_F(PlayerStoreTest, RecordsSurviveARestartAndAnEmptyTextReadsAsAbsent) {
