@@ -1,7 +1,8 @@
 // Eases: wrappers that reshape the time of an interval action. `EaseOut::create(move, 2)`
 // starts fast and slows down; In starts slow, InOut does both.
 //
-// Rate eases: t^rate. Sine, exponential, elastic (with a period, default 0.3), back (overshoot
+// Rate eases: EaseIn is t^rate, EaseOut t^(1/rate), EaseInOut t^rate over each half (the
+// second mirrored). Sine, exponential, elastic (with a period, default 0.3), back (overshoot
 // by 1.70158) and bounce follow the usual curves; each In has its Out as reverse.
 #pragma once
 

@@ -5,6 +5,7 @@
 
 namespace engine {
 
+// Makes the node visible; reverse hides it.
 class Show : public ActionInstant {
 public:
     static Show* create();
@@ -14,6 +15,7 @@ public:
     void update(float t) override;
 };
 
+// Makes the node invisible; reverse shows it.
 class Hide : public ActionInstant {
 public:
     static Hide* create();
@@ -23,6 +25,7 @@ public:
     void update(float t) override;
 };
 
+// Flips the node's visibility.
 class ToggleVisibility : public ActionInstant {
 public:
     static ToggleVisibility* create();
@@ -32,6 +35,7 @@ public:
     void update(float t) override;
 };
 
+// Puts the node at `position` at once.
 class Place : public ActionInstant {
 public:
     static Place* create(const Vec2& position);
@@ -43,7 +47,8 @@ private:
     Vec2 position_;
 };
 
-// Removes the target from its parent (with cleanup unless asked not to).
+// Removes the target from its parent (with cleanup unless asked not to). The last action of a
+// sequence that ends a node's life: the node may be destroyed by it.
 class RemoveSelf : public ActionInstant {
 public:
     static RemoveSelf* create(bool cleanup = true);

@@ -11,6 +11,7 @@ namespace engine {
 
 // ---- Position -------------------------------------------------------------------------------
 
+// Moves the node by `delta` in a straight line; moves made by other actions at the same time add up.
 class MoveBy : public ActionInterval {
 public:
     static MoveBy* create(float duration, const Vec2& delta);
@@ -24,6 +25,7 @@ protected:
     Vec2 delta_, start_, previous_;
 };
 
+// Moves the node to `position` in a straight line.
 class MoveTo : public MoveBy {
 public:
     static MoveTo* create(float duration, const Vec2& position);
@@ -36,7 +38,9 @@ private:
     Vec2 end_;
 };
 
-// A ballistic arc: `jumps` hops of `height` points while moving by `delta`.
+// A ballistic arc: `jumps` hops of `height` points while moving by `delta`, at a steady
+// horizontal speed. With one hop the path is the flight under a gravity g over the duration T
+// when `height` is g * T * T / 8; the vertical start speed then lands exactly on the end.
 class JumpBy : public ActionInterval {
 public:
     static JumpBy* create(float duration, const Vec2& delta, float height, int jumps);
@@ -52,6 +56,7 @@ protected:
     int jumps_ = 1;
 };
 
+// The same arc, to an absolute `position`.
 class JumpTo : public JumpBy {
 public:
     static JumpTo* create(float duration, const Vec2& position, float height, int jumps);
@@ -71,6 +76,7 @@ struct BezierConfig {
     Vec2 controlPoint_2;
 };
 
+// Moves along the curve from the node's position; the points are relative to it.
 class BezierBy : public ActionInterval {
 public:
     static BezierBy* create(float duration, const BezierConfig& config);
@@ -85,6 +91,7 @@ protected:
     Vec2 start_, previous_;
 };
 
+// Moves along the curve from the node's position; the points are absolute.
 class BezierTo : public BezierBy {
 public:
     static BezierTo* create(float duration, const BezierConfig& config);
@@ -128,6 +135,7 @@ protected:
     Vec2 start_;
 };
 
+// Cardinal splines of tension 0.
 class CatmullRomTo : public CardinalSplineTo {
 public:
     static CatmullRomTo* create(float duration, const std::vector<Vec2>& points);
@@ -140,6 +148,7 @@ public:
 
 // ---- Scale and rotation ---------------------------------------------------------------------
 
+// Scales to the given x and y scales (one value sets both).
 class ScaleTo : public ActionInterval {
 public:
     static ScaleTo* create(float duration, float scale);
@@ -153,6 +162,7 @@ protected:
     float startX_ = 1, startY_ = 1, endX_ = 1, endY_ = 1, deltaX_ = 0, deltaY_ = 0;
 };
 
+// Multiplies the scales the node has when the action starts; its reverse divides them again.
 class ScaleBy : public ScaleTo {
 public:
     static ScaleBy* create(float duration, float scale);
@@ -175,6 +185,7 @@ private:
     float end_ = 0, start_ = 0, delta_ = 0;
 };
 
+// Turns by `degrees` (clockwise; negative turns back), whole turns included.
 class RotateBy : public ActionInterval {
 public:
     static RotateBy* create(float duration, float degrees);
@@ -190,6 +201,7 @@ private:
 
 // ---- Opacity, colour, visibility ------------------------------------------------------------
 
+// Changes the opacity to `opacity` from whatever it is at the start.
 class FadeTo : public ActionInterval {
 public:
     static FadeTo* create(float duration, uint8_t opacity);
@@ -202,6 +214,7 @@ protected:
     uint8_t to_ = 255, from_ = 255;
 };
 
+// FadeTo 255 and FadeTo 0, each the other's reverse.
 class FadeIn : public FadeTo {
 public:
     static FadeIn* create(float duration);
@@ -216,6 +229,7 @@ public:
     FadeTo* reverse() const override;
 };
 
+// Changes the colour to the given one.
 class TintTo : public ActionInterval {
 public:
     static TintTo* create(float duration, uint8_t red, uint8_t green, uint8_t blue);
@@ -228,6 +242,7 @@ private:
     Color3B to_, from_;
 };
 
+// Adds to each channel of the colour (clamped to 0..255).
 class TintBy : public ActionInterval {
 public:
     static TintBy* create(float duration, int16_t red, int16_t green, int16_t blue);

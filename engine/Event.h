@@ -20,15 +20,20 @@ class Node;
 
 // ---- Touches and keys -----------------------------------------------------------------------
 
-// One finger (or the mouse) on the screen, in design coordinates.
+// One finger (or the mouse) on the screen, in design coordinates. The dispatcher owns it from
+// began to ended or cancelled; a listener that keeps it past its callback retains it.
 class Touch : public Ref {
 public:
     Touch(int id, Vec2 start) : id_(id), start_(start), previous_(start), location_(start) {}
+    // The finger's number, the same from began to ended.
     int getID() const { return id_; }
+    // Where the finger is now, where it was at the last event, where it came down.
     Vec2 getLocation() const { return location_; }
     Vec2 getPreviousLocation() const { return previous_; }
     Vec2 getStartLocation() const { return start_; }
+    // The way moved since the last event.
     Vec2 getDelta() const { return location_ - previous_; }
+    // Called by the dispatcher for each move.
     void moveTo(Vec2 location) { previous_ = location_; location_ = location; }
 
 private:
@@ -36,6 +41,7 @@ private:
     Vec2 start_, previous_, location_;
 };
 
+// The keys the game listens to (the back key above all).
 enum class KeyCode {
     KEY_NONE,
     KEY_BACK,  // the phone's back key; Escape on a desktop
@@ -54,6 +60,7 @@ enum class KeyCode {
 
 // ---- Events ---------------------------------------------------------------------------------
 
+// What a listener is handed with each call; lives on the dispatcher's stack, valid during it.
 class Event {
 public:
     enum class Type { TOUCH, KEYBOARD, CUSTOM };
@@ -73,6 +80,7 @@ private:
     Node* currentTarget_ = nullptr;
 };
 
+// A touch event: which phase of the touch it is.
 class EventTouch : public Event {
 public:
     enum class EventCode { BEGAN, MOVED, ENDED, CANCELLED };
@@ -83,6 +91,7 @@ private:
     EventCode code_;
 };
 
+// A key pressed or released.
 class EventKeyboard : public Event {
 public:
     EventKeyboard(KeyCode key, bool pressed) : Event(Type::KEYBOARD), key_(key), pressed_(pressed) {}
@@ -94,6 +103,7 @@ private:
     bool pressed_;
 };
 
+// A named event with an optional pointer that is not owned.
 class EventCustom : public Event {
 public:
     explicit EventCustom(std::string name, void* userData = nullptr)
@@ -112,6 +122,7 @@ inline constexpr const char* kEventComeToForeground = "event_come_to_foreground"
 
 // ---- Listeners ------------------------------------------------------------------------------
 
+// The base of every listener. Made autoreleased; the dispatcher retains it once added.
 class EventListener : public Ref {
 public:
     enum class Type { TOUCH_ONE_BY_ONE, KEYBOARD, CUSTOM };
@@ -138,8 +149,10 @@ private:
     uint64_t order_ = 0;
 };
 
+// Hears touches one at a time, claiming each with onTouchBegan (see the header comment).
 class EventListenerTouchOneByOne : public EventListener {
 public:
+    // An empty listener, autoreleased; set the callbacks, then add it to the dispatcher.
     static EventListenerTouchOneByOne* create();
     EventListenerTouchOneByOne() : EventListener(Type::TOUCH_ONE_BY_ONE) {}
     bool init() { return true; }
@@ -150,8 +163,10 @@ public:
     std::function<void(Touch*, Event*)> onTouchEnded;
     std::function<void(Touch*, Event*)> onTouchCancelled;
 
+    // A swallowing listener keeps the touches it claims from the listeners after it.
     void setSwallowTouches(bool swallow) { swallow_ = swallow; }
     bool isSwallowTouches() const { return swallow_; }
+    // Whether this listener claimed finger `touchId` and still holds it.
     bool hasClaimed(int touchId) const { return claimed_.count(touchId) != 0; }
 
 private:
@@ -160,8 +175,10 @@ private:
     std::set<int> claimed_;
 };
 
+// Hears keys: onKeyReleased with KeyCode::KEY_BACK is the back key.
 class EventListenerKeyboard : public EventListener {
 public:
+    // An empty listener, autoreleased.
     static EventListenerKeyboard* create();
     EventListenerKeyboard() : EventListener(Type::KEYBOARD) {}
     bool init() { return true; }
@@ -169,8 +186,10 @@ public:
     std::function<void(KeyCode, Event*)> onKeyReleased;
 };
 
+// Hears the custom events of one name.
 class EventListenerCustom : public EventListener {
 public:
+    // A listener calling `callback` for events named `name`, autoreleased.
     static EventListenerCustom* create(const std::string& name, std::function<void(EventCustom*)> callback);
     EventListenerCustom() : EventListener(Type::CUSTOM) {}
     bool init(const std::string& name, std::function<void(EventCustom*)> callback) {

@@ -24,21 +24,29 @@ public:
     void addEventListenerWithFixedPriority(EventListener* listener, int priority);
     // Adds a custom-event listener with fixed priority 1 and returns it.
     EventListenerCustom* addCustomEventListener(const std::string& name, std::function<void(EventCustom*)> cb);
+    // Removing releases the listener; one removed during a dispatch hears nothing more.
     void removeEventListener(EventListener* listener);
+    // The listeners attached to `node` (and to its descendants when `recursive`).
     void removeEventListenersForTarget(Node* node, bool recursive = false);
     void removeCustomEventListeners(const std::string& name);
     void removeAllEventListeners();
     // Sleeps and wakes the node's listeners (the node's onExit and onEnter do this).
     void pauseEventListenersForTarget(Node* node, bool recursive = false);
     void resumeEventListenersForTarget(Node* node, bool recursive = false);
+    // A disabled dispatcher delivers no touches or keys.
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
+    // Listeners registered now (leak checks in tests).
     size_t listenerCount() const { return listeners_.size(); }
 
     // ---- Dispatching ------------------------------------------------------------------------
 
+    // One touch event of finger `touchId` (design coordinates). A began for a finger already
+    // down cancels the old touch first; moves and ends of a finger that is not down are ignored.
     void dispatchTouch(EventTouch::EventCode code, int touchId, Vec2 location);
+    // A key pressed or released, to keyboard listeners in the same order as touches.
     void dispatchKey(KeyCode key, bool pressed);
+    // Calls the listeners of `name`; `userData` is not owned and valid during the call.
     void dispatchCustomEvent(const std::string& name, void* userData = nullptr);
     // Ends every touch in progress with a cancellation (the application went to the background).
     void cancelAllTouches();

@@ -42,8 +42,11 @@ inline constexpr int kInvalidTag = -1;
 // `repeat` of a timer that repeats until it is unscheduled.
 inline constexpr unsigned kRepeatForever = UINT_MAX - 1;
 
+// The base of everything on the screen. Made by create() (autoreleased); kept alive by its
+// parent once added.
 class Node : public Ref {
 public:
+    // An empty node, autoreleased.
     static Node* create();
     Node();
     // Second stage of construction, called by create(); false means the node is unusable.
@@ -84,6 +87,7 @@ public:
 
     // ---- Identity ---------------------------------------------------------------------------
 
+    // A number and a name that the parent's lookups find the node by (kInvalidTag, "" unset).
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
     const std::string& getName() const { return name_; }
@@ -97,12 +101,15 @@ public:
 
     // ---- Order ------------------------------------------------------------------------------
 
+    // Draw order among siblings: lower first; negative z is drawn under the parent.
     int getLocalZOrder() const { return localZOrder_; }
     virtual void setLocalZOrder(int z);
+    // Gives `child` a new z-order and puts it after its new equals, as if added again.
     void reorderChild(Node* child, int localZOrder);
 
     // ---- Transform --------------------------------------------------------------------------
 
+    // Where the anchor point stands in the parent's space.
     const Vec2& getPosition() const { return position_; }
     virtual void setPosition(const Vec2& position) { position_ = position; }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
@@ -119,8 +126,10 @@ public:
     // Scenes and layers are placed by their bottom left corner whatever their anchor.
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorPointForPosition_; }
     void setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchorPointForPosition_ = ignore; }
+    // The node's own rectangle, from (0, 0) in node space.
     const Size& getContentSize() const { return contentSize_; }
     virtual void setContentSize(const Size& size) { contentSize_ = size; }
+    // Scale about the anchor point; getScale is the x scale (the two are equal after setScale).
     float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
@@ -132,16 +141,18 @@ public:
     float getRotation() const { return rotation_; }
     virtual void setRotation(float degrees) { rotation_ = degrees; }
 
-    // Node space to parent space.
+    // Node space to parent space, and the inverses and world (scene) versions.
     AffineTransform getNodeToParentTransform() const;
     AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+    // A world point in node space (from the content's bottom left corner), and back.
     Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
     // The same, with node points measured from the anchor point.
     Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
+    // A touch's location in node space.
     Vec2 convertTouchToNodeSpace(const Touch* touch) const;
     Vec2 convertTouchToNodeSpaceAR(const Touch* touch) const;
     // The content rectangle in the parent's space.
@@ -149,14 +160,18 @@ public:
 
     // ---- Look -------------------------------------------------------------------------------
 
+    // An invisible node is not drawn, nor are its children; it still runs and hears touches.
     bool isVisible() const { return visible_; }
     virtual void setVisible(bool visible) { visible_ = visible; }
+    // 0 transparent to 255 opaque.
     uint8_t getOpacity() const { return opacity_; }
     virtual void setOpacity(uint8_t opacity) { opacity_ = opacity; }
     // Opacity times the parent's displayed opacity when cascading is on for the parent.
     uint8_t getDisplayedOpacity() const;
+    // A tint multiplied into what the node draws (white leaves it as it is).
     const Color3B& getColor() const { return color_; }
     virtual void setColor(const Color3B& color) { color_ = color; }
+    // Colour times the parents' colours, as far up as they cascade.
     Color3B getDisplayedColor() const;
     // Whether this node's opacity and colour multiply into its children's.
     bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
@@ -174,6 +189,7 @@ public:
     virtual void onExitTransitionDidStart();
     // Called when the node leaves the running scene.
     virtual void onExit();
+    // Whether the node is in the running scene (between onEnter and onExit).
     bool isRunning() const { return running_; }
     // Stops actions and timers of this node and all its descendants.
     virtual void cleanup();
@@ -181,11 +197,15 @@ public:
     // ---- Actions ----------------------------------------------------------------------------
 
     // Starts `action` on this node (paused while the node is not running) and returns it.
+    // The action manager retains the action until it ends or is stopped.
     Action* runAction(Action* action);
+    // Stopping releases the action; one stopped from inside a running action is not stepped
+    // again. ByTag stops the first action with the tag, AllActionsByTag every one.
     void stopAction(Action* action);
     void stopActionByTag(int tag);
     void stopAllActionsByTag(int tag);
     void stopAllActions();
+    // The first running action with the tag, or null; valid while it runs.
     Action* getActionByTag(int tag) const;
     size_t getNumberOfRunningActions() const;
 
@@ -194,6 +214,7 @@ public:
     // Calls update(dt) every frame, lower priorities first.
     void scheduleUpdate() { scheduleUpdateWithPriority(0); }
     void scheduleUpdateWithPriority(int priority);
+    // Stops the per-frame update.
     void unscheduleUpdate();
     // Called every frame after scheduleUpdate.
     virtual void update(float dt) {}
@@ -210,8 +231,10 @@ public:
     }
     // Calls `callback` once after `delay` seconds.
     void scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key);
+    // Removes the timer of `key`; a timer removed during the frame does not fire again.
     void unschedule(const std::string& key);
     bool isScheduled(const std::string& key) const;
+    // Removes the update and every timer of this node.
     void unscheduleAllCallbacks();
 
     // Member-function timers: `schedule(&Board::tick, 0.05f)`; the key is made from the member.

@@ -26,11 +26,13 @@ public:
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
 
+    // Takes one more reference; each retain is matched by one release.
     void retain();
     // Drops one reference; destroys the object at zero.
     void release();
     // Hands one reference to the autorelease pool, which releases it at the end of the frame.
     Ref* autorelease();
+    // References held now, the pool's included.
     unsigned getReferenceCount() const { return refCount_; }
 
     // Number of Ref objects alive in the process (leak checks in tests).
@@ -68,12 +70,16 @@ private:
 
 // ---- The autorelease pool -------------------------------------------------------------------
 
+// Holds the references handed over by `autorelease` until the end of the frame.
 class AutoreleasePool {
 public:
+    // The process-wide pool, drained by the director at the end of every frame.
     static AutoreleasePool& getInstance();
+    // Takes over one reference of `object` (autorelease calls this).
     void addObject(Ref* object);
     // Releases every object added so far (objects added while clearing wait for the next clear).
     void clear();
+    // Whether the pool holds a reference to `object`; the number of references it holds.
     bool contains(const Ref* object) const;
     size_t size() const { return objects_.size(); }
 

@@ -6,6 +6,9 @@
 // rate whatever the frame length (at most 16 firings per frame). Entries added during an update
 // start with the next frame; entries removed during it never run again. While a callback runs,
 // its target is retained, so a node may remove itself from its own timer.
+// The scheduler does not retain targets: a node unschedules itself when it is destroyed, and
+// other targets must do the same. Main thread only; other threads hand work over with
+// `Director::runOnMainThread`.
 #pragma once
 
 #include <functional>
@@ -33,6 +36,7 @@ public:
     // updates its interval, repeat and delay without restarting its count.
     void schedule(Callback callback, Ref* target, float interval, unsigned repeat, float delay, bool paused,
                   const std::string& key);
+    // Removes the timer; one removed while timers run does not fire again.
     void unschedule(const std::string& key, Ref* target);
     bool isScheduled(const std::string& key, const Ref* target) const;
     // Removes the target's update and timers.
@@ -41,6 +45,7 @@ public:
 
     // ---- Pausing ----------------------------------------------------------------------------
 
+    // Holds and releases the target's update and timers, those scheduled later included.
     void pauseTarget(Ref* target);
     void resumeTarget(Ref* target);
     bool isTargetPaused(const Ref* target) const;
@@ -49,8 +54,10 @@ public:
 
     // One frame of `dt` seconds (scaled by the time scale).
     void update(float dt);
+    // Multiplies every frame's time (1 by default; tests and fast-forward).
     void setTimeScale(float scale) { timeScale_ = scale; }
     float getTimeScale() const { return timeScale_; }
+    // Timers in the running list (leak checks in tests).
     size_t timerCount() const { return timers_.size(); }
 
 private:

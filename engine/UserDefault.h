@@ -24,6 +24,7 @@ namespace engine {
 
 class UserDefault {
 public:
+    // The process-wide store, reading the file on first use.
     static UserDefault* getInstance();
     // Forgets the loaded values so that the next getInstance reads the file again (tests).
     static void resetForTests();
@@ -32,12 +33,15 @@ public:
     static void setFilePath(const std::string& fullPath);
     static std::string getFilePath();
 
+    // The value under `key`, or `defaultValue` when the key is absent or its text does not
+    // read as that type.
     bool getBoolForKey(const std::string& key, bool defaultValue = false);
     int getIntegerForKey(const std::string& key, int defaultValue = 0);
     float getFloatForKey(const std::string& key, float defaultValue = 0.0f);
     double getDoubleForKey(const std::string& key, double defaultValue = 0.0);
     std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");
 
+    // Sets the value in memory (overwriting any value of another type); flush writes it.
     void setBoolForKey(const std::string& key, bool value);
     void setIntegerForKey(const std::string& key, int value);
     void setFloatForKey(const std::string& key, float value);
@@ -45,6 +49,7 @@ public:
     void setStringForKey(const std::string& key, const std::string& value);
 
     bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
+    // Forgets the key (the file loses it at the next flush).
     void deleteValueForKey(const std::string& key);
     // Writes every value to the file atomically. False (and a log line) when it could not.
     bool flush();

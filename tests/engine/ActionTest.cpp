@@ -71,6 +71,39 @@ TEST_F(Actions, StoppedByTagOrAllAndSafeWhenACallbackStopsItsOwnSequence) {
     EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
 }
 
+TEST_F(Actions, PauseWithTheirNodeAndEaseByRate) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    n->runAction(MoveBy::create(1.0f, {100, 0}));
+    director()->advance(0.5f);
+    n->pause();
+    float held = n->getPositionX();
+    director()->advance(1.0f);
+    EXPECT_EQ(n->getPositionX(), held) << "a paused node's actions wait";
+    n->resume();
+    director()->advance(0.6f);
+    EXPECT_NEAR(n->getPositionX(), 100, 1e-3);
+
+    // Rate eases: in is t^rate, out t^(1/rate), in-out t^rate on each half mirrored.
+    struct Case {
+        ActionInterval* (*make)(ActionInterval*);
+        float half;  // eased fraction at t = 0.5
+    };
+    const Case cases[] = {
+        {[](ActionInterval* a) -> ActionInterval* { return EaseIn::create(a, 2); }, 0.25f},
+        {[](ActionInterval* a) -> ActionInterval* { return EaseOut::create(a, 2); }, 0.70711f},
+        {[](ActionInterval* a) -> ActionInterval* { return EaseInOut::create(a, 2); }, 0.5f},
+    };
+    for (const Case& c : cases) {
+        Node* m = Node::create();
+        scene->addChild(m);
+        m->runAction(c.make(MoveBy::create(1.0f, {100, 0})));
+        director()->step(0);  // the zero-time first step
+        director()->advance(0.5f);
+        EXPECT_NEAR(m->getPositionX(), 100 * c.half, 0.5);
+    }
+}
+
 TEST_F(Actions, ActionsRunFromCallbacksStartNextFrame) {
     Node* n = Node::create();
     scene->addChild(n);
