@@ -14,6 +14,7 @@ namespace {
 // INT64_MIN marks "no pinned time": the system clock is used.
 constexpr int64_t kUnpinned = INT64_MIN;
 std::atomic<int64_t> g_pinnedMillis{kUnpinned};
+std::atomic<int64_t> g_netMillisForTests{kUnpinned};
 }  // namespace
 
 int64_t wallClockMillis() {
@@ -66,7 +67,14 @@ std::vector<std::string> splitString(const std::string& text, const std::string&
     return pieces;
 }
 
+void setNetTimeForTests(std::optional<int64_t> millis) { g_netMillisForTests.store(millis ? *millis : kUnpinned); }
+
 bool getNetTime(int64_t& outMillis) {
+    const int64_t answer = g_netMillisForTests.load();
+    if (answer != kUnpinned) {
+        outMillis = answer;
+        return answer > 0;
+    }
     // The HTTP client arrives with the services layer; until then there is no network time.
     outMillis = 0;
     engine::logDebug("kerapo", "getNetTime: no HTTP client in this build, no network time");

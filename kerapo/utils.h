@@ -38,6 +38,9 @@ std::vector<std::string> splitString(const std::string& text, const std::string&
 // True when a positive time was received; `outMillis` then holds it. Without an HTTP client
 // (not yet part of this build) it reports failure and leaves `outMillis` at 0.
 bool getNetTime(int64_t& outMillis);
+// Makes getNetTime answer `millis` as if the endpoint had (nullopt: back to the real request).
+// Tests only.
+void setNetTimeForTests(std::optional<int64_t> millis);
 
 }  // namespace utils
 }  // namespace kerapo

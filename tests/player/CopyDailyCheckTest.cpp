@@ -51,6 +51,39 @@ TEST_F(PlayerStoreTest, ANewUtcDateResetsEvenAFinishedChallengeAndASetBackClockD
     EXPECT_TRUE(user->getCopyDlicPassed());
 }
 
+TEST_F(PlayerStoreTest, EachLoadRunsTheCheckAfterTheStoredCountsAreRead) {
+    struct Case {
+        const char* what;
+        const char* storedMark;
+        int64_t netMillis;  // 0: the endpoint answered 0, which is no time
+        int expectPlays;
+        const char* expectMark;
+    };
+    const Case cases[] = {
+        {"first check ever", "", kMarch10Noon, 3, "202403100400"},
+        {"same UTC day again", "202403100400", kMarch10Noon + 3600000, 0, "202403100400"},
+        {"a new UTC day", "202403100400", kMarch11Morning, 3, "202403110400"},
+        {"clock set back a day", "202403110400", kMarch10Noon, 0, "202403110400"},
+        {"no usable time", "202403100400", 0, 0, "202403100400"},
+    };
+    for (const Case& c : cases) {
+        restart();
+        CUserInfo* user = CUserInfo::sharedUserInfo();
+        playedOut(user, false);
+        user->saveUserInfo();
+        engine::UserDefault::getInstance()->deleteValueForKey("LastCopyDlicResetSecTimeTY_2");
+        if (*c.storedMark != '\0') setPlain("LastCopyDlicResetSecTimeTY_2", c.storedMark);
+        engine::UserDefault::getInstance()->flush();
+        restart();
+        kerapo::utils::setNetTimeForTests(c.netMillis);
+        user = CUserInfo::sharedUserInfo();
+        kerapo::utils::setNetTimeForTests(std::nullopt);
+        EXPECT_EQ(user->getCopyDlicPlayCount(), c.expectPlays) << c.what;
+        EXPECT_EQ(user->getCopyDlicShareCount(), c.expectPlays == 3 ? 1 : 0) << c.what;
+        EXPECT_EQ(plain("LastCopyDlicResetSecTimeTY_2"), c.expectMark) << c.what;
+    }
+}
+
 TEST_F(PlayerStoreTest, WithoutNetworkTimeTheLoadResetsNothing) {
     CUserInfo* user = CUserInfo::sharedUserInfo();
     playedOut(user, true);
