@@ -12,13 +12,15 @@ namespace engine {
 ActionManager::~ActionManager() { removeAllActions(); }
 
 ActionManager::Entry* ActionManager::entryFor(const Node* target) {
-    auto it = index_.find(target);
-    return it == index_.end() ? nullptr : &entries_[it->second];
+    return const_cast<Entry*>(static_cast<const ActionManager*>(this)->entryFor(target));
 }
 
+// A node remembers where its entry stands; the entry names its node back, so a slot left over
+// from a removed entry never matches. Only live nodes are asked.
 const ActionManager::Entry* ActionManager::entryFor(const Node* target) const {
-    auto it = index_.find(target);
-    return it == index_.end() ? nullptr : &entries_[it->second];
+    if (!target) return nullptr;
+    size_t slot = target->actionSlot_;
+    return slot < entries_.size() && entries_[slot].target == target ? &entries_[slot] : nullptr;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -33,7 +35,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     Entry* entry = entryFor(target);
     if (!entry) {
-        index_[target] = entries_.size();
+        target->actionSlot_ = entries_.size();
         entries_.push_back(Entry{target, {}, paused});
         entry = &entries_.back();
     }
@@ -94,9 +96,23 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 }
 
 void ActionManager::removeAllActions() {
-    std::vector<Node*> targets;
-    for (auto& e : entries_) targets.push_back(e.target);
-    for (Node* t : targets) removeAllActionsFromTarget(t);
+    auto live = [](const Entry& e) { return std::any_of(e.actions.begin(), e.actions.end(), [](Action* a) { return a; }); };
+    if (updating_) {
+        // Nothing is released while stepping, so every live entry's node stays valid.
+        for (size_t i = 0; i < entries_.size(); ++i)
+            if (live(entries_[i])) removeAllActionsFromTarget(entries_[i].target);
+    } else {
+        // Each round drops the first entry; releasing may destroy other targets, which remove
+        // their own entries, so the list is read again every time.
+        while (!entries_.empty()) {
+            if (live(entries_.front())) {
+                removeAllActionsFromTarget(entries_.front().target);
+            } else {
+                needsCompaction_ = true;
+                compact();
+            }
+        }
+    }
     for (auto& [a, t] : pending_) graveyard_.push_back(a);
     pending_.clear();
     needsCompaction_ = true;
@@ -170,11 +186,19 @@ void ActionManager::update(float dt) {
 void ActionManager::compact() {
     if (updating_ || !needsCompaction_) return;
     needsCompaction_ = false;
-    for (auto& e : entries_) e.actions.erase(std::remove(e.actions.begin(), e.actions.end(), nullptr), e.actions.end());
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.actions.empty(); }),
-                   entries_.end());
-    index_.clear();
-    for (size_t i = 0; i < entries_.size(); ++i) index_[entries_[i].target] = i;
+    // Entries keep their order. A dropped entry's node may be gone already: it is not touched.
+    size_t kept = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        e.actions.erase(std::remove(e.actions.begin(), e.actions.end(), nullptr), e.actions.end());
+        if (e.actions.empty()) continue;
+        if (kept != i) {
+            entries_[kept] = std::move(e);
+            entries_[kept].target->actionSlot_ = kept;
+        }
+        ++kept;
+    }
+    entries_.resize(kept);
     // The lists are consistent now; releasing may re-enter (see detach).
     std::vector<Action*> dead;
     dead.swap(graveyard_);

@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -54,7 +53,6 @@ private:
     void compact();
 
     std::vector<Entry> entries_;                  // in order of first action
-    std::unordered_map<const Node*, size_t> index_;  // target -> position in entries_
     std::vector<std::pair<Action*, Node*>> pending_;  // added while stepping
     std::vector<Action*> graveyard_;                  // removed while stepping
     bool updating_ = false;

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -315,6 +316,9 @@ private:
     bool cascadeColor_ = false;
 
     bool running_ = false;
+    // Where the action manager keeps this node's actions (its own bookkeeping).
+    friend class ActionManager;
+    mutable size_t actionSlot_ = SIZE_MAX;
 };
 
 }  // namespace engine
