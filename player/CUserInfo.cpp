@@ -373,10 +373,12 @@ bool CUserInfo::saveData(const std::map<std::string, std::string>& values, const
 bool CUserInfo::readData(std::map<std::string, std::string>& values, const std::string& name) {
     Json::Value record;
     // The log names the record ("use key TaskNovice"), not its full key.
-    if (ScrambledRecord::read(getKEYUSERINFO() + name, record, Json::objectValue, "use key %s", name.c_str()) !=
-        ScrambledRecord::ReadResult::Parsed) {
+    const ScrambledRecord::ReadResult result =
+        ScrambledRecord::read(getKEYUSERINFO() + name, record, Json::objectValue, "use key %s", name.c_str());
+    if (result == ScrambledRecord::ReadResult::Absent) {
         return false;
     }
+    // A broken record (kept aside by the reader) has no members: every value keeps the map's.
     for (auto& [key, value] : values) {
         if (record.isMember(key) && record[key].isConvertibleTo(Json::stringValue)) {
             value = record[key].asString();

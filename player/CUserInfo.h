@@ -145,7 +145,8 @@ public:
     // Writes one text member per entry. True (false only when the disk write failed).
     bool saveData(const std::map<std::string, std::string>& values, const std::string& name);
     // Fills the map's existing keys from the record (missing members keep the map's value);
-    // false, map untouched, when the record is absent or does not read.
+    // false, map untouched, when the record is absent. A record that does not read leaves the
+    // map untouched and gives true (it exists).
     bool readData(std::map<std::string, std::string>& values, const std::string& name);
 
     // ---- Challenge daily check ----

@@ -192,6 +192,13 @@ TEST_F(PlayerStoreTest, StringMapRecordsFillOnlyTheKeysTheCallerAsksFor) {
     EXPECT_EQ(values.size(), 2u);
     EXPECT_EQ(values["1State"], "2");
     EXPECT_EQ(values["1TaskStage"], "d");
+
+    // A record that does not read exists, keeps the map's values and is kept aside.
+    setPlain("TY_2TaskNovice", "not a record");
+    values = {{"1State", "d"}};
+    EXPECT_TRUE(CUserInfo::sharedUserInfo()->readData(values, "TaskNovice"));
+    EXPECT_EQ(values["1State"], "d");
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "TY_2TaskNovice.broken"));
 }
 
 TEST_F(PlayerStoreTest, ABrokenProfileIsKeptAsideAndLoadsWithMissingKeyValues) {
