@@ -37,6 +37,7 @@ bool Toast::initWithText(const std::string& text, int durationKind) {
     setName("Toast");
     setVisible(false);
     setAnchorPoint({0.5f, 0.5f});
+    setCascadeOpacityEnabled(true);  // the fade-out takes the text and its background with it
 
     // The body: the text in "arial" at size 20 (the system font stands in where there is no
     // such file) on a nine-slice of the button picture, 20 points wider and taller than the text.

@@ -74,7 +74,12 @@ TEST_F(ScreenTest, AToastFromAnyThreadShowsOnTheRunningScene) {
 
     engine::Director::getInstance()->advance(0.3f + 2.5f);  // risen, then stayed: not gone yet
     EXPECT_NE(scene->getChildByName("Toast"), nullptr);
-    engine::Director::getInstance()->advance(0.6f);  // faded out and removed
+    engine::Director::getInstance()->advance(0.25f);  // half way through the fade: the text fades too
+    const engine::Node* text = toast->getChildByName("Text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_LT(text->getDisplayedOpacity(), 200);
+    EXPECT_GT(text->getDisplayedOpacity(), 60);
+    engine::Director::getInstance()->advance(0.35f);  // faded out and removed
     EXPECT_EQ(scene->getChildByName("Toast"), nullptr);
 }
 
