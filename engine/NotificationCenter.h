@@ -18,6 +18,7 @@ class NotificationCenter {
 public:
     using Callback = std::function<void(Ref* object)>;
 
+    // The process-wide centre, made on first use. Main thread only.
     static NotificationCenter* getInstance();
     // Drops every observer (tests).
     static void resetForTests();
@@ -25,10 +26,14 @@ public:
     // Adds an observer of `name` for `target`; `sender` non-null restricts it to posts of that
     // object. Adding the same target and name twice is ignored with a log line.
     void addObserver(void* target, const std::string& name, Callback callback, Ref* sender = nullptr);
+    // Removes the target's observer of `name`; one removed during a post is not called.
     void removeObserver(void* target, const std::string& name);
     // Removes every observer of `target`; returns how many.
     int removeAllObservers(void* target);
+    // Calls every observer of `name` now, on this thread, with `object` (not retained; null
+    // when the post carries none).
     void postNotification(const std::string& name, Ref* object = nullptr);
+    // Observers of `name` registered now.
     size_t observerCount(const std::string& name) const;
 
 private:
