@@ -73,6 +73,7 @@ struct Decoded {
     size_t frames = 0;
     double peak = 0, rms = 0;
     double headRms = 0, tailRms = 0;  // first and last 50 ms
+    std::vector<float> mono;          // the channels' mean
     double seconds() const { return rate ? static_cast<double>(frames) / static_cast<double>(rate) : 0; }
 };
 
@@ -86,7 +87,7 @@ Decoded decode(const fs::path& file) {
     mpg123_param(mh, MPG123_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0);
     mpg123_format_none(mh);
     mpg123_format(mh, 44100, MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    std::vector<float> mono;
+    std::vector<float>& mono = d.mono;
     if (mpg123_open(mh, file.c_str()) == MPG123_OK) {
         int enc = 0;
         if (mpg123_getformat(mh, &d.rate, &d.channels, &enc) == MPG123_OK) {
@@ -123,6 +124,31 @@ Decoded decode(const fs::path& file) {
     d.headRms = rms(0, edge);
     d.tailRms = rms(mono.size() - edge, mono.size());
     return d;
+}
+
+// The pitch in Hz at the start of a sound (10 to 45 ms in), between 200 and 2000 Hz: the lag
+// where the samples best match themselves.
+double startPitch(const Decoded& d) {
+    const size_t from = static_cast<size_t>(d.rate / 100), to = static_cast<size_t>(d.rate * 45 / 1000);
+    if (d.mono.size() < to + 400) return 0;
+    // The first lag that matches nearly as well as the best one, so an octave below never wins.
+    std::vector<double> match;
+    const size_t low = static_cast<size_t>(d.rate / 2000), high = static_cast<size_t>(d.rate / 200);
+    for (size_t lag = low; lag <= high; ++lag) {
+        double num = 0, a = 0, b = 0;
+        for (size_t i = from; i < to; ++i) {
+            num += static_cast<double>(d.mono[i]) * d.mono[i + lag];
+            a += static_cast<double>(d.mono[i]) * d.mono[i];
+            b += static_cast<double>(d.mono[i + lag]) * d.mono[i + lag];
+        }
+        match.push_back(num / std::sqrt(a * b + 1e-12));
+    }
+    const double best = *std::max_element(match.begin(), match.end());
+    size_t k = 0;
+    while (match[k] < 0.9 * best) ++k;
+    while (k + 1 < match.size() && match[k + 1] > match[k]) ++k;  // the top of that peak
+    const size_t bestLag = low + k;
+    return bestLag ? static_cast<double>(d.rate) / static_cast<double>(bestLag) : 0;
 }
 
 // Every "sounds/....mp3" text in the game's code (comments left out).
@@ -219,6 +245,20 @@ TEST_F(Sounds, EachFileDecodesAtItsLengthAndLevel) {
             EXPECT_GT(decibels(d.headRms), -45.0);
             EXPECT_GT(decibels(d.tailRms), -45.0);
         }
+    }
+}
+
+TEST_F(Sounds, ComboMatchesClimbTheMajorScale) {
+    // Combo n starts on the n-th note of C major from C5: each a whole or half step higher.
+    const char* combos[] = {"01_First", "02_Second", "03_Third", "04_Fourth", "05_Fifth",
+                            "06_Sixth", "07_Seventh", "08_Eighth", "09_Ninth", "10_Tenth"};
+    const int steps[] = {0, 2, 4, 5, 7, 9, 11, 12, 14, 16};
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = std::string("sounds/SFX/") + combos[i] + "ComboMatch.mp3";
+        SCOPED_TRACE(name);
+        const double hz = startPitch(decode(kContent / name));
+        const double expected = 523.25 * std::pow(2.0, steps[i] / 12.0);
+        EXPECT_NEAR(12 * std::log2(hz / expected), 0.0, 0.5) << hz << " Hz";
     }
 }
 
