@@ -1,13 +1,16 @@
-// BoardFx: how the board shows pictures, plays named animations and plays sounds.
+// BoardFx: how the board shows pictures, plays named animations and particles, and plays sounds.
 //
 // One narrow seam between the board's rules and the engine's drawing and audio, so that the
 // board never crashes on missing content and runs exactly the same headless:
 // - `createPicture(file)` makes the node that shows a picture (a placeholder when the picture
 //   cannot be found; the engine logs the name once).
-// - `playAnimation(...)` plays a named clip of a skeletal animation on a parent node and calls
-//   back on its frame events and its completion. Until skeletal animations are available to the
-//   board, and whenever an animation file is missing, the clip completes at once: its listed
-//   frame events fire, then its completion, at the next frame.
+// - `createAnimation(armature)` makes a skeletal animation node; the file defining it is loaded
+//   on first use ("armature/NAME/NAME.ExportJson", or "armature/GROUP/NAME/NAME.ExportJson" for
+//   names such as "bug_3" and "xiaochu_2"). `playClip` plays one of its clips and calls back on
+//   the clip's frame events and its completion. When the armature or the clip cannot be found,
+//   the clip completes at the next frame: its listed frame events fire, then its completion.
+// - `showParticles(parent, file, ...)` shows a particle effect from a ".plist" file that removes
+//   itself when it has finished; `playAnimation` with a ".plist" name does the same.
 // - `playSound(file)` plays a sound effect through the game's effect player (its switch and
 //   its limiter: one file sounds at most once every 120 ms).
 #pragma once
@@ -20,6 +23,17 @@
 
 namespace boardfx {
 
+// ---- Types ----------------------------------------------------------------------------------
+
+struct AnimationSpec {
+    std::string armature;                  // the animation file's name ("jineng4"), or a ".plist"
+    std::string clip;                      // the clip ("zengjia2")
+    std::vector<std::string> frameEvents;  // the frame events the clip carries, in order (used
+                                           // when the clip cannot be played)
+    bool loop = false;                     // a looping clip never completes
+    bool removeOnComplete = true;          // the node is removed when the clip completes
+};
+
 // ---- Pictures -------------------------------------------------------------------------------
 
 // A new node showing the picture `file`, centred on its position; autoreleased.
@@ -27,20 +41,30 @@ engine::Node* createPicture(const std::string& file);
 
 // ---- Animations -----------------------------------------------------------------------------
 
-struct AnimationSpec {
-    std::string armature;                  // the animation file's name ("jineng4")
-    std::string clip;                      // the clip ("zengjia2")
-    std::vector<std::string> frameEvents;  // the frame events the clip carries, in order
-    bool loop = false;                     // a looping clip never completes
-    bool removeOnComplete = true;          // the node is removed when the clip completes
-};
+// A new animation node of `armature`, showing its rest pose and playing nothing; autoreleased.
+engine::Node* createAnimation(const std::string& armature);
+
+// Plays `spec.clip` on a node made by createAnimation (spec.armature is not read). A clip that
+// was playing on it stops without its events. `onFrameEvent` hears each frame event by name;
+// `onComplete` runs when the clip completes (before the node is removed when
+// spec.removeOnComplete). Both may be empty.
+void playClip(engine::Node* animation, const AnimationSpec& spec,
+              std::function<void(const std::string&)> onFrameEvent = {}, std::function<void()> onComplete = {});
 
 // Adds a node playing the clip to `parent` at `position` with z-order `z` and tag `tag`, and
-// returns it (owned by `parent`). `onFrameEvent` hears each frame event by name; `onComplete`
-// runs when the clip completes (before the node is removed). Both may be empty.
+// returns it (owned by `parent`). A ".plist" name shows those particles instead (the clip is
+// ignored; its completion is when the particles have finished).
 engine::Node* playAnimation(engine::Node* parent, const AnimationSpec& spec, engine::Vec2 position, int z,
                             std::function<void(const std::string&)> onFrameEvent = {},
                             std::function<void()> onComplete = {}, int tag = engine::kInvalidTag);
+
+// ---- Particles ------------------------------------------------------------------------------
+
+// Adds the particle effect `plistFile` to `parent` at `position` (z-order `z`, tag `tag`); it
+// removes itself when its last particle is gone (at the next frame when the file is missing).
+// Returns the node (owned by `parent`).
+engine::Node* showParticles(engine::Node* parent, const std::string& plistFile, engine::Vec2 position, int z,
+                            int tag = engine::kInvalidTag);
 
 // ---- Sounds ---------------------------------------------------------------------------------
 

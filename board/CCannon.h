@@ -1,16 +1,33 @@
 // CCannon: a cannon fixed in its cell that fires along its line or row after every accepted
-// swap. It never moves, never matches and is never destroyed.
+// swap (and once when play begins). It never moves, never matches and is never destroyed.
+//
+// A shot flies from the cannon by one window width (left, right) or height (up, down) at 600
+// points per second. Every plain candy it passes that counts for a goal of the level
+// (ChessLayer::isCollectObject) has its number raised once per shot; the first rope across its
+// line of fire stops it.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "board/CObject.h"
+#include "engine/Ref.h"
+
+class CRope;
 
 class CCannon : public CObject {
 public:
     enum { DIR_FIRE_UP = 0, DIR_FIRE_LEFT = 1, DIR_FIRE_DOWN = 2, DIR_FIRE_RIGHT = 3 };
+    // Tag of a shot's particles.
+    enum { TAG_SHOT = 1949 };
+    // The shot's speed and the muzzle's distance from the cannon centre.
+    static constexpr float kShotSpeed = 600;
+    static constexpr float kMuzzle = 35;
 
     // A cannon firing in `direction` (0 up, 1 left, 2 down, 3 right).
     static CCannon* create(int direction);
     bool init(int direction);
+    ~CCannon() override;
     // The direction for a level cell's shape_type: 3 left, 4 down, 5 right, anything else up.
     static int directionForShape(int shapeType);
 
@@ -21,10 +38,28 @@ public:
     engine::Rect getTextureRect() override { return {0, 0, 70, 70}; }
 
     int getDirection() const { return direction_; }
-    // One shot along its line of fire.
+    // The unit step of the line of fire in board coordinates.
+    engine::Vec2 getFireVector() const;
+    // One shot along its line of fire (only the firing clip before it is on a board).
     void fire();
+    // Whether a shot is still flying.
+    bool isShotFlying() const { return !shots_.empty(); }
+    // Serials of the candies the current shot has hit (CObject::getSerial).
+    const std::vector<uint64_t>& getHitCandys() const { return hits_; }
 
 private:
+    struct Shot {
+        engine::RefPtr<engine::Node> node;
+        std::vector<engine::RefPtr<CRope>> ropes;
+        std::vector<uint64_t> hits;
+        unsigned id = 0;
+    };
+    std::vector<engine::RefPtr<CRope>> ropesInLineOfFire();
+    void watchShots(float dt);
+
     int direction_ = DIR_FIRE_UP;
     engine::Node* body_ = nullptr;
+    std::vector<uint64_t> hits_;  // hit by the shot fired last (kept after it is gone)
+    std::vector<Shot> shots_;     // flying
+    unsigned shotSerial_ = 0;
 };

@@ -1,8 +1,15 @@
 // CGhost: a ghost that eats candies of one colour (its recipe) at the end of every accepted
 // swap. A hit makes it faint; a second hit before it revives kills it.
+//
+// Its turn (ChessLayer::ghostTurns): a ghost hit this turn only rests; a fainted one revives;
+// otherwise it eats the first candy of its colour on the board: it takes the candy's cell at
+// once, jumps there along a ballistic arc and swallows the candy when it lands.
 #pragma once
 
+#include <functional>
+
 #include "board/CObject.h"
+#include "engine/Ref.h"
 
 class Candy;
 
@@ -12,6 +19,7 @@ public:
 
     static CGhost* create(E_CANDY_COLOR recipe);
     bool init(E_CANDY_COLOR recipe);
+    ~CGhost() override;
 
     bool canFall() override;
     bool canTouch() override { return false; }
@@ -27,8 +35,8 @@ public:
     virtual void setRecipe(E_CANDY_COLOR recipe) { recipe_ = recipe; }
     virtual int getState() { return state_; }
     virtual void setState(int state) { state_ = state; }
-    virtual Candy* getTargetFood() { return targetFood_; }
-    virtual void setTargetFood(Candy* food) { targetFood_ = food; }
+    virtual Candy* getTargetFood() { return targetFood_.get(); }
+    virtual void setTargetFood(Candy* food);
 
     // Its turn's bookkeeping.
     bool isFainted() const { return fainted_; }
@@ -39,17 +47,37 @@ public:
     void relive();
     // The idle clip.
     void idle();
+    // Moves onto `candy` and eats it; returns the move time in seconds (0.1 s per cell of
+    // straight-line distance), or -1 when it cannot eat (fainted, dead, no board, no candy).
+    float eat(Candy* candy);
+
+    // Starts the idle clip after a random whole number of seconds from 0 to 3.
+    void onEnter() override;
+    // A ghost that leaves the board in the middle of a meal takes its food with it.
+    void cleanup() override;
 
     // Where a ghost stands relative to its cell centre.
     static constexpr float kOffsetX = 6;
     static constexpr float kOffsetY = 8;
+    // The jump: horizontal speed, gravity and shortest flight.
+    static constexpr float kJumpSpeed = 700;
+    static constexpr float kJumpGravity = 3000;
+    static constexpr float kJumpMinTime = 0.5f;
+
+    // The flight time of a jump by `delta`.
+    static float jumpTime(engine::Vec2 delta);
 
 private:
+    void playClip(const char* clip, bool loop, std::function<void()> onComplete = {});
+    void swallow(Candy* candy);
+
     int blood_ = 2;
+    engine::Rect textureRect_{0, 0, 70, 70};
     bool fainted_ = false;
-    engine::Node* animation_ = nullptr;
+    engine::Node* animation_ = nullptr;  // child
     bool locked_ = false;
     E_CANDY_COLOR recipe_ = COLOR_NONE;
     int state_ = STATE_IDLE;
-    Candy* targetFood_ = nullptr;
+    engine::RefPtr<Candy> targetFood_;
+    bool idleStarted_ = false;
 };

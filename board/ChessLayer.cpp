@@ -531,17 +531,7 @@ void ChessLayer::onStart() {
     setState(STATE_FREE);
     touchListener_->setEnabled(true);
     schedule([this](float dt) { mainUpdate(dt); }, 0.05f, "main_update");
-    // Every cannon fires once at the start.
-    bool anyCannon = false;
-    for (CObject* p : getAllCObjects()) {
-        if (p->TYPE() != KIND_CANNON) continue;
-        anyCannon = true;
-        static_cast<CCannon*>(p)->fire();
-    }
-    if (anyCannon) {
-        setState(STATE_LOCKED);
-        setStateAfter(STATE_FREE, 0.6f);
-    }
+    cannonFirst();
     hintTimer_ = 0;
     idleTimer_ = 0;
 }
@@ -627,6 +617,7 @@ bool ChessLayer::checkFinishStep() {
     std::vector<RefPtr<CGhost>> ghosts;
     std::vector<RefPtr<CCannon>> cannons;
     std::vector<Candy*> food;
+    std::vector<RefPtr<Candy>> keepFood;
     for (CObject* p : getAllCObjects()) {
         if (p->getTag() < 0) continue;
         switch (p->TYPE()) {
@@ -634,7 +625,10 @@ bool ChessLayer::checkFinishStep() {
             case KIND_CANNON: cannons.emplace_back(static_cast<CCannon*>(p)); break;
             case KIND_CANDY: {
                 auto* c = static_cast<Candy*>(p);
-                if (c->isVisible() && !c->isFrozen()) food.push_back(c);
+                if (c->isVisible() && !c->isFrozen()) {
+                    food.push_back(c);
+                    keepFood.emplace_back(c);
+                }
                 break;
             }
             default: break;
@@ -643,18 +637,16 @@ bool ChessLayer::checkFinishStep() {
     int acted = 0;
     float duration = 0;
     for (auto& ghost : ghosts) {
-        // A hit ghost rests this turn; a fainted one revives. Eating is the ghosts' own turn.
-        if (ghost->isLocked()) {
-            ghost->setLocked(false);
-        } else if (ghost->isFainted()) {
-            ghost->relive();
-        }
+        const float moved = ghostTurns(ghost.get(), food);
+        if (moved < 0) continue;
+        ++acted;
+        duration = std::max(duration, moved);
     }
     if (!cannons.empty()) {
         playSound("sounds/SFX/cannon_fire.mp3");
         acted += static_cast<int>(cannons.size());
         duration = std::max(duration, 0.6f);
-        for (auto& cannon : cannons) cannon->fire();
+        for (auto& cannon : cannons) cannonTurns(cannon.get(), food);
     }
     if (acted > 0) {
         setState(STATE_LOCKED);

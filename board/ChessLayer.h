@@ -163,6 +163,8 @@ public:
     void mainUpdate(float dt);
     // Ghosts' and cannons' turn after an accepted swap; true when any acted.
     bool checkFinishStep();
+    // Sets the step flag as an accepted swap does (tests and tools drive turns with it).
+    void setStepFlag(bool on) { stepFlag_ = on; }
     int getComboCount() const { return combo_; }
     // Hint and idle timers, shared by all boards.
     static float getHintTimer() { return hintTimer_; }
@@ -238,12 +240,43 @@ public:
     void exchangeCandyGroupEffect();
     Candy* searchSelectedCandyAround(Candy* candy);
 
+    // ---- Obstacles ----------------------------------------------------------------------------
+
+    // A ghost's turn with the food list (visible, unfrozen plain candies in board order): a hit
+    // ghost rests, a fainted one revives, otherwise it eats the first candy of its colour and
+    // that candy leaves the list. Returns the move time, or -1 when it did not move.
+    float ghostTurns(CGhost* ghost, std::vector<Candy*>& food);
+    // A cannon's turn: it fires. Returns how long the board waits for it (0.6 s).
+    float cannonTurns(CCannon* cannon, std::vector<Candy*>& food);
+    // Every cannon fires once (play begins); the board locks for 0.6 s when there is any.
+    void cannonFirst();
+    // Whether a piece counts for a goal of the level: a plain candy whose colour a colour goal
+    // asks for; any other piece when the level has a stone goal.
+    bool isCollectObject(CObject* piece);
+    // A boss throws an obstacle onto `candy`. The marker's user object is an engine::Integer:
+    // 0 freezes the candy, 1 puts a new stone (3 hits) in its place, 2 a new ghost whose recipe
+    // the marker's user data gives (a `PlacedGhost` made with new, deleted here). Releases the
+    // candy, which the caller retained.
+    void onPlaceObject(engine::Node* marker, Candy* candy);
+    // The user data of a marker that places a ghost.
+    struct PlacedGhost {
+        E_CANDY_COLOR recipe = COLOR_RED;
+    };
+    // Kept for the boss's scripts; they leave the board as it is.
+    void placeStoneTo(InPos) {}
+    void placeIceTo(InPos) {}
+    void placeGhostTo(E_CANDY_COLOR, InPos) {}
+
     // ---- Tools and bonus time ---------------------------------------------------------------
 
     // 0 when the tool took effect at once, -1 otherwise (refused or armed).
     int onUseTool(int tool);
     void responseTool(CObject* piece);
     void cancleUsingTool();
+    // The hammer's strike on a candy: reported as a blast, crashed, with its sound.
+    void hammerTool(CObject* piece);
+    // Tag of the hammer picture on the session's layer.
+    enum { TAG_HAMMER = 1950 };
     int getArmedTool() const { return armedTool_; }
     // Bonus clearing at an idle update; true when it did something.
     bool checkBonus();
@@ -276,6 +309,7 @@ private:
     void raiseGoalColour(InPos cell);
     void fireRainbow(InPos cell, Candy* candy);
     void drawRainbowLine(engine::Vec2 origin, Candy* target);
+    void swingHammerAt(engine::Vec2 target);
 
     // Level and collaborators.
     _T_CANDY_MAPS* level_ = nullptr;

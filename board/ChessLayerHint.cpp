@@ -202,16 +202,12 @@ void ChessLayer::responseTool(CObject* piece) {
             if (kind == KIND_CANNON || kind == KIND_GEM) return;
             wait = 1.67f;
             if (kind == KIND_CANDY && !static_cast<Candy*>(piece)->isFrozen()) {
+                swingHammerAt(piece->getPosition());
                 piece->runAction(Sequence::create(
                     {DelayTime::create(0.15f), CallFuncN::create([](Node* n) { n->setLocalZOrder(10); }),
                      DelayTime::create(0.75f), MoveBy::create(0.067f, {0, 30}),
                      Spawn::create({MoveBy::create(0.167f, {0, 10}), FadeOut::create(0.167f)}),
-                     CallFuncN::create([this](Node* n) {
-                         auto* candy = static_cast<Candy*>(n);
-                         if (handler_) handler_->onCObjectBlast(candy);
-                         candy->crash();
-                         playSound("sounds/SFX/hammer_hit.mp3");
-                     })}));
+                     CallFuncN::create([this](Node* n) { hammerTool(static_cast<CObject*>(n)); })}));
             }
             break;
         }
@@ -233,7 +229,39 @@ void ChessLayer::responseTool(CObject* piece) {
     setStateAfter(STATE_FREE, wait);
 }
 
+void ChessLayer::hammerTool(CObject* piece) {
+    if (!piece || !piece->getParent()) return;
+    RefPtr<CObject> keep(piece);
+    if (handler_) handler_->onCObjectBlast(piece);
+    piece->crash();
+    playSound("sounds/SFX/hammer_hit.mp3");
+}
+
+void ChessLayer::swingHammerAt(Vec2 target) {
+    // The hammer lives on the session's layer (the board's parent), above the board.
+    Node* layer = getParent() ? getParent() : this;
+    const Vec2 at = layer->convertToNodeSpace(convertToWorldSpace(target));
+    layer->removeChildByTag(TAG_HAMMER);
+    Node* hammer = boardfx::createPicture("images/changzi.png");
+    hammer->setPosition({595, 967});
+    layer->addChild(hammer, 100, TAG_HAMMER);
+    // Swing to the candy (0.5 s), a few short blows over it (about 1 s), then fade away.
+    hammer->runAction(Sequence::create(
+        {Spawn::create({MoveTo::create(0.5f, at), RotateTo::create(0.5f, -86.23f)}),
+         Spawn::create({MoveBy::create(0.2f, {18, 22}), RotateTo::create(0.2f, -60)}),
+         Spawn::create({MoveBy::create(0.1f, {-18, -22}), RotateTo::create(0.1f, -95)}),
+         Spawn::create({MoveBy::create(0.2f, {14, 16}), RotateTo::create(0.2f, -70)}),
+         Spawn::create({MoveBy::create(0.1f, {-14, -16}), RotateTo::create(0.1f, -92)}),
+         Spawn::create({MoveBy::create(0.2f, {10, 12}), RotateTo::create(0.2f, -80)}),
+         Spawn::create({MoveBy::create(0.2f, {-10, -12}), FadeOut::create(0.2f)}), RemoveSelf::create()}));
+}
+
 void ChessLayer::cancleUsingTool() {
+    // Only an armed tool can be cancelled: freeing a board that is busy would cut its turn short.
+    if (state_ != STATE_TOOL || armedTool_ < 0) {
+        logDebug("board", "cancleUsingTool: no tool is armed (state %d)", state_);
+        return;
+    }
     if (handler_) handler_->onUseToolCancle(armedTool_);
     armedTool_ = -1;
     setState(STATE_FREE);
