@@ -1,7 +1,9 @@
 #include "engine/Label.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_STROKER_H
 
 #include <algorithm>
 #include <cmath>
@@ -115,29 +117,6 @@ float alignTop(TextVAlignment v, float boxHeight, float blockHeight) {
     }
 }
 
-std::string utf32ToUtf8(const std::u32string& text, const std::vector<int>& indices) {
-    std::string out;
-    for (int i : indices) {
-        uint32_t c = text[i];
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 // ---- BMFont text format -----------------------------------------------------------------------
 
 // "key=value key="quoted value"" into a map.
@@ -187,34 +166,127 @@ std::string folderOf(const std::string& path) {
 
 // ---- TrueType -----------------------------------------------------------------------------------
 
+// One glyph as coverage (0-255), rows from the top; `left` and `top` place its top left from the
+// pen on the baseline (y up).
+struct GlyphBitmap {
+    int left = 0, top = 0, width = 0, height = 0;
+    std::vector<uint8_t> coverage;
+};
+
+// A face at one pixel size, with the glyphs drawn so far.
+struct TTFFont {
+    FT_Face face = nullptr;
+    int ascent = 0;    // pixels above the baseline
+    int lineSkip = 0;  // pixels from one baseline to the next
+    std::unordered_map<uint32_t, int> advances;                   // glyph index -> pixels
+    std::map<std::pair<uint32_t, int>, GlyphBitmap> bitmaps;     // (glyph index, outline) -> picture
+
+    uint32_t glyphIndex(uint32_t c) const { return FT_Get_Char_Index(face, c == '\t' ? ' ' : c); }
+
+    // The pen movement of code point c after prev (0 for none), kerning included.
+    float advance(uint32_t prev, uint32_t c) {
+        uint32_t g = glyphIndex(c);
+        float kern = 0;
+        if (prev && FT_HAS_KERNING(face)) {
+            FT_Vector k{};
+            if (FT_Get_Kerning(face, glyphIndex(prev), g, FT_KERNING_DEFAULT, &k) == 0)
+                kern = static_cast<float>((k.x + 32) >> 6);
+        }
+        auto it = advances.find(g);
+        if (it == advances.end()) {
+            int adv = 0;
+            if (FT_Load_Glyph(face, g, FT_LOAD_DEFAULT) == 0) adv = static_cast<int>((face->glyph->advance.x + 32) >> 6);
+            it = advances.emplace(g, adv).first;
+        }
+        return static_cast<float>(it->second) + kern;
+    }
+
+    // The glyph's picture, stroked `outline` pixels wide when above 0 (empty when it cannot be drawn).
+    const GlyphBitmap& bitmap(uint32_t glyph, int outline, FT_Library library) {
+        auto key = std::make_pair(glyph, outline);
+        auto it = bitmaps.find(key);
+        if (it != bitmaps.end()) return it->second;
+        GlyphBitmap& out = bitmaps[key];
+        FT_Glyph image = nullptr;
+        if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0 || FT_Get_Glyph(face->glyph, &image) != 0) return out;
+        if (outline > 0 && image->format == FT_GLYPH_FORMAT_OUTLINE) {
+            FT_Stroker stroker = nullptr;
+            if (FT_Stroker_New(library, &stroker) == 0) {
+                FT_Stroker_Set(stroker, static_cast<FT_Fixed>(outline) * 64, FT_STROKER_LINECAP_ROUND,
+                               FT_STROKER_LINEJOIN_ROUND, 0);
+                FT_Glyph_Stroke(&image, stroker, 1);
+                FT_Stroker_Done(stroker);
+            }
+        }
+        if (FT_Glyph_To_Bitmap(&image, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0) {
+            auto* bm = reinterpret_cast<FT_BitmapGlyph>(image);
+            const FT_Bitmap& b = bm->bitmap;
+            out.left = bm->left;
+            out.top = bm->top;
+            out.width = static_cast<int>(b.width);
+            out.height = static_cast<int>(b.rows);
+            out.coverage.assign(static_cast<size_t>(out.width) * out.height, 0);
+            for (int y = 0; y < out.height; ++y) {
+                const unsigned char* row = b.buffer + static_cast<long>(y) * b.pitch;
+                for (int x = 0; x < out.width; ++x) {
+                    uint8_t v = b.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0)
+                                                                   : row[x];
+                    out.coverage[static_cast<size_t>(y) * out.width + x] = v;
+                }
+            }
+        }
+        FT_Done_Glyph(image);
+        return out;
+    }
+};
+
 struct TTFCache {
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
-    bool initialised = false;
+    FT_Library library = nullptr;
+    std::map<std::pair<std::string, int>, std::unique_ptr<TTFFont>> fonts;
     ~TTFCache() { clear(); }
     void clear() {
-        for (auto& [key, font] : fonts) TTF_CloseFont(font);
+        for (auto& [key, font] : fonts)
+            if (font) FT_Done_Face(font->face);
         fonts.clear();
-        if (initialised) TTF_Quit();
-        initialised = false;
+        if (library) FT_Done_FreeType(library);
+        library = nullptr;
     }
-    TTF_Font* open(const std::string& path, int size) {
+    TTFFont* open(const std::string& path, int size) {
         auto key = std::make_pair(path, size);
         auto it = fonts.find(key);
-        if (it != fonts.end()) return it->second;
-        if (!initialised) {
-            if (TTF_Init() != 0) {
-                logError(kTag, "cannot start the TrueType renderer: %s", TTF_GetError());
-                return nullptr;
-            }
-            initialised = true;
+        if (it != fonts.end()) return it->second.get();
+        if (!library && FT_Init_FreeType(&library) != 0) {
+            library = nullptr;
+            logError(kTag, "cannot start the TrueType renderer");
+            return nullptr;
         }
-        TTF_Font* font = TTF_OpenFont(path.c_str(), size);
-        if (!font) {
+        FT_Face face = nullptr;
+        if (FT_New_Face(library, path.c_str(), 0, &face) != 0) {  // a collection (.ttc): its first face
             logFontOnce(path, "cannot open");
             return nullptr;
         }
-        fonts[key] = font;
-        return font;
+        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0) {
+            FT_Done_Face(face);
+            logFontOnce(path, "cannot size");
+            return nullptr;
+        }
+        auto font = std::make_unique<TTFFont>();
+        font->face = face;
+        // Metrics from the design units scaled to the size, rounded up to whole pixels; bitmap
+        // faces give theirs directly.
+        auto pixelsUp = [](FT_Long v) { return static_cast<int>(((v + 63) & -64) / 64); };
+        const FT_Size_Metrics& m = face->size->metrics;
+        if (FT_IS_SCALABLE(face)) {
+            font->ascent = pixelsUp(FT_MulFix(face->ascender, m.y_scale));
+            font->lineSkip = pixelsUp(FT_MulFix(face->height, m.y_scale));
+        } else {
+            font->ascent = pixelsUp(m.ascender);
+            font->lineSkip = pixelsUp(m.height);
+        }
+        font->lineSkip = std::max(1, font->lineSkip);
+        TTFFont* raw = font.get();
+        fonts[key] = std::move(font);
+        return raw;
     }
 };
 TTFCache gTTF;
@@ -230,38 +302,16 @@ bool isFontFileName(const std::string& name) {
     return ends(".ttf") || ends(".ttc") || ends(".otf");
 }
 
-// An RGBA copy of a rendered surface, rows from the top.
-bool surfacePixels(SDL_Surface* surface, std::vector<uint8_t>& out, int& w, int& h) {
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba) return false;
-    w = rgba->w;
-    h = rgba->h;
-    out.resize(static_cast<size_t>(w) * h * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-        std::copy(row, row + static_cast<size_t>(w) * 4, out.begin() + static_cast<long>(static_cast<size_t>(y) * w * 4));
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return true;
-}
-
-// Draws `src` (w x h, straight alpha) over `dst` (dw x dh) at (x, y), clipped.
-void blendOver(std::vector<uint8_t>& dst, int dw, int dh, const std::vector<uint8_t>& src, int w, int h, int x, int y) {
-    for (int sy = 0; sy < h; ++sy) {
-        int dy = y + sy;
-        if (dy < 0 || dy >= dh) continue;
-        for (int sx = 0; sx < w; ++sx) {
-            int dx = x + sx;
-            if (dx < 0 || dx >= dw) continue;
-            const uint8_t* s = &src[(static_cast<size_t>(sy) * w + sx) * 4];
-            uint8_t* d = &dst[(static_cast<size_t>(dy) * dw + dx) * 4];
-            float sa = s[3] / 255.0f, da = d[3] / 255.0f;
-            float oa = sa + da * (1 - sa);
-            if (oa <= 0) continue;
-            for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>(std::lround((s[k] * sa + d[k] * da * (1 - sa)) / oa));
-            d[3] = static_cast<uint8_t>(std::lround(oa * 255));
+// Adds a glyph's coverage to `dst` (w x h) with its top left at (x, y), keeping the larger value.
+void stamp(std::vector<uint8_t>& dst, int w, int h, const GlyphBitmap& g, int x, int y) {
+    for (int gy = 0; gy < g.height; ++gy) {
+        int dy = y + gy;
+        if (dy < 0 || dy >= h) continue;
+        for (int gx = 0; gx < g.width; ++gx) {
+            int dx = x + gx;
+            if (dx < 0 || dx >= w) continue;
+            uint8_t& d = dst[static_cast<size_t>(dy) * w + dx];
+            d = std::max(d, g.coverage[static_cast<size_t>(gy) * g.width + gx]);
         }
     }
 }
@@ -607,7 +657,7 @@ void Label::renderTTF() {
         path = FileUtils::getInstance()->fullPathForFilename(fontName_);
         if (path.empty() && kind_ == Kind::SYSTEM) path = gSystemFontPath;
     }
-    TTF_Font* font = nullptr;
+    TTFFont* font = nullptr;
     if (path.empty())
         logFontOnce(fontName_, "missing TrueType");
     else
@@ -619,42 +669,48 @@ void Label::renderTTF() {
         return;
     }
 
-    TTF_SetFontOutline(font, 0);
-    auto advance = [&](uint32_t, uint32_t c) {
-        int adv = 0;
-        if (TTF_GlyphMetrics32(font, c, nullptr, nullptr, nullptr, nullptr, &adv) != 0) return 0.0f;
-        return static_cast<float>(adv);
-    };
+    auto advance = [&](uint32_t prev, uint32_t c) { return font->advance(prev, c); };
     float wrap = dimensions_.width > 0 ? dimensions_.width : maxLineWidth_;
     std::vector<Line> lines = breakLines(chars, wrap, advance);
     numLines_ = static_cast<int>(lines.size());
-    int skip = TTF_FontLineSkip(font);
+    int skip = font->lineSkip;
     int pad = outlineSize_;
 
-    struct Rendered {
-        std::vector<uint8_t> text, outline;
-        int w = 0, h = 0, ow = 0, oh = 0;
+    // Each glyph's pen position on its line; a line spans its advances and any ink past them.
+    struct Placed {
+        uint32_t glyph;
+        int pen;
     };
-    std::vector<Rendered> rendered(lines.size());
+    struct LineGlyphs {
+        std::vector<Placed> glyphs;
+        int minX = 0, width = 0;
+    };
+    std::vector<LineGlyphs> placed(lines.size());
     int widest = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
-        std::string utf8 = utf32ToUtf8(chars, lines[i].chars);
-        if (utf8.empty()) continue;
-        SDL_Color fg{textColor_.r, textColor_.g, textColor_.b, textColor_.a};
-        if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, utf8.c_str(), fg)) {
-            surfacePixels(s, rendered[i].text, rendered[i].w, rendered[i].h);
-            SDL_FreeSurface(s);
-        }
-        if (pad > 0) {
-            TTF_SetFontOutline(font, pad);
-            SDL_Color oc{outlineColor_.r, outlineColor_.g, outlineColor_.b, outlineColor_.a};
-            if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, utf8.c_str(), oc)) {
-                surfacePixels(s, rendered[i].outline, rendered[i].ow, rendered[i].oh);
-                SDL_FreeSurface(s);
+        LineGlyphs& lg = placed[i];
+        float pen = 0;
+        uint32_t prev = 0;
+        int minX = 0, maxX = 0;
+        for (int ci : lines[i].chars) {
+            uint32_t c = chars[ci];
+            float adv = font->advance(prev, c);
+            float kern = adv - font->advance(0, c);
+            int x = static_cast<int>(std::lround(pen + kern));
+            uint32_t g = font->glyphIndex(c);
+            const GlyphBitmap& bm = font->bitmap(g, 0, gTTF.library);
+            if (bm.width > 0) {
+                minX = std::min(minX, x + bm.left);
+                maxX = std::max(maxX, x + bm.left + bm.width);
             }
-            TTF_SetFontOutline(font, 0);
+            lg.glyphs.push_back({g, x});
+            pen += adv;
+            prev = c;
         }
-        widest = std::max(widest, rendered[i].w);
+        maxX = std::max(maxX, static_cast<int>(std::lround(pen)));
+        lg.minX = minX;
+        lg.width = lg.glyphs.empty() ? 0 : maxX - minX;
+        widest = std::max(widest, lg.width);
     }
     int blockHeight = skip * static_cast<int>(lines.size()) + 2 * pad;
     int width = dimensions_.width > 0 ? static_cast<int>(std::ceil(dimensions_.width)) : widest + 2 * pad;
@@ -662,17 +718,40 @@ void Label::renderTTF() {
     setContentSize(Size(static_cast<float>(width), static_cast<float>(height)));
     if (width <= 0 || height <= 0) return;
 
-    // Rows from the top: the block's top sits `offset` rows below the picture's top.
+    // Coverage of the text and of its outline, rows from the top: the block's top sits `offset`
+    // rows below the picture's top.
     int offset = height - static_cast<int>(std::lround(alignTop(vAlign_, static_cast<float>(height),
                                                                  static_cast<float>(blockHeight))));
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
+    size_t area = static_cast<size_t>(width) * height;
+    std::vector<uint8_t> text(area, 0), outline(pad > 0 ? area : 0, 0);
     for (size_t i = 0; i < lines.size(); ++i) {
-        const Rendered& r = rendered[i];
-        if (r.w == 0) continue;
-        int x = static_cast<int>(std::lround(alignX(hAlign_, static_cast<float>(width), static_cast<float>(r.w + 2 * pad))));
-        int y = offset + skip * static_cast<int>(i);
-        if (!r.outline.empty()) blendOver(pixels, width, height, r.outline, r.ow, r.oh, x, y);
-        blendOver(pixels, width, height, r.text, r.w, r.h, x + pad, y + pad);
+        const LineGlyphs& lg = placed[i];
+        if (lg.glyphs.empty()) continue;
+        int x = static_cast<int>(std::lround(alignX(hAlign_, static_cast<float>(width), static_cast<float>(lg.width + 2 * pad))));
+        int originX = x + pad - lg.minX;
+        int baseline = offset + skip * static_cast<int>(i) + pad + font->ascent;
+        for (const Placed& p : lg.glyphs) {
+            const GlyphBitmap& bm = font->bitmap(p.glyph, 0, gTTF.library);
+            stamp(text, width, height, bm, originX + p.pen + bm.left, baseline - bm.top);
+            if (pad > 0) {
+                const GlyphBitmap& ob = font->bitmap(p.glyph, pad, gTTF.library);
+                stamp(outline, width, height, ob, originX + p.pen + ob.left, baseline - ob.top);
+            }
+        }
+    }
+
+    // The text over its outline, straight alpha.
+    std::vector<uint8_t> pixels(area * 4, 0);
+    for (size_t k = 0; k < area; ++k) {
+        float ta = text[k] / 255.0f * (textColor_.a / 255.0f);
+        float oa = pad > 0 ? outline[k] / 255.0f * (outlineColor_.a / 255.0f) : 0.0f;
+        float a = ta + oa * (1 - ta);
+        if (a <= 0) continue;
+        const uint8_t tc[3] = {textColor_.r, textColor_.g, textColor_.b};
+        const uint8_t oc[3] = {outlineColor_.r, outlineColor_.g, outlineColor_.b};
+        uint8_t* d = &pixels[k * 4];
+        for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(std::lround((tc[c] * ta + oc[c] * oa * (1 - ta)) / a));
+        d[3] = static_cast<uint8_t>(std::lround(a * 255));
     }
 
     Texture2D* texture = textSprite_ ? textSprite_->getTexture() : nullptr;

@@ -2,7 +2,7 @@
 //
 // A bitmap-font label reads an AngelCode BMFont text file (".fnt": info, common, page, chars,
 // char and kerning lines) and its ".png" pages, and shows one child sprite per visible glyph,
-// each a rectangle of its page. A TrueType label renders its text with SDL2_ttf into a texture
+// each a rectangle of its page. A TrueType label renders its text with FreeType into a texture
 // made in memory and shows it with one child sprite. Both lay text out in lines (explicit
 // "\n" and, with a maximum width, word wrapping; Chinese text breaks between any two
 // characters), aligned left, centre or right. Text is UTF-8.
