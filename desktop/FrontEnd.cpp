@@ -18,6 +18,7 @@
 #include "engine/Director.h"
 #include "common/ContentPaths.h"
 #include "engine/FileUtils.h"
+#include "engine/GLView.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -230,6 +231,32 @@ int FrontEnd::runWindowed() {
             return 2;
         }
         renderer.setDesignSize(design);
+        // The view fits the design size to the framebuffer and maps the mouse back onto it.
+        int pixelsWide = 0, pixelsHigh = 0;
+        window.sizeInPixels(pixelsWide, pixelsHigh);
+        engine::GLView* view = engine::GLView::createWithRect(
+            "Tivra", engine::Rect(0, 0, static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh)));
+        view->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::EXACT_FIT);
+        director->setOpenGLView(view);
+        // Follows the framebuffer's size (resizes, moves between screens).
+        auto fitView = [&] {
+            int w = 0, h = 0;
+            window.sizeInPixels(w, h);
+            if (w > 0 && h > 0 && (static_cast<float>(w) != view->getFrameSize().width ||
+                                   static_cast<float>(h) != view->getFrameSize().height))
+                view->setFrameSize(static_cast<float>(w), static_cast<float>(h));
+        };
+        // A window point (y down) in design points (y up), and back.
+        auto toDesign = [&](int x, int y) {
+            const engine::Vec2 pixel = window.pointToPixel(static_cast<float>(x), static_cast<float>(y));
+            return view->convertFrameToDesign(pixel);
+        };
+        auto toWindow = [&](float x, float y, int& wx, int& wy) {
+            const engine::Vec2 pixel = view->convertDesignToFrame({x, y});
+            const engine::Vec2 point = window.pixelToPoint(pixel.x, pixel.y);
+            wx = static_cast<int>(point.x);
+            wy = static_cast<int>(point.y);
+        };
         std::unique_ptr<engine::AudioBackend> audio;
         if (!options_.mute) audio = SdlAudioBackend::open();
         if (!audio) audio = std::make_unique<SilentAudioBackend>();
@@ -247,15 +274,9 @@ int FrontEnd::runWindowed() {
         double nextAutoplay = 1.0;
         // A drag of one cell from a random cell, as SDL mouse events in window points.
         auto pushDrag = [&] {
-            int w = 0, h = 0;
-            window.sizeInPoints(w, h);
             const int ix = static_cast<int>(autoplayRandom.lrand48() % 9), iy = static_cast<int>(autoplayRandom.lrand48() % 9);
             const int dir = static_cast<int>(autoplayRandom.lrand48() % 4);
             const float dx[4] = {40, -40, 0, 0}, dy[4] = {0, 0, 40, -40};
-            auto toWindow = [&](float x, float y, int& wx, int& wy) {
-                wx = static_cast<int>(x * static_cast<float>(w) / design.width);
-                wy = static_cast<int>(static_cast<float>(h) - y * static_cast<float>(h) / design.height);
-            };
             const float cx = 3.5f + 70.0f * static_cast<float>(ix) + 35, cy = 140 + 70.0f * static_cast<float>(iy) + 35;
             SDL_Event e{};
             int wx = 0, wy = 0;
@@ -305,28 +326,31 @@ int FrontEnd::runWindowed() {
                 case SDL_WINDOWEVENT_MINIMIZED: toBackground(); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_RESTORED: toForeground(); break;
-                case SDL_WINDOWEVENT_EXPOSED:
-                case SDL_WINDOWEVENT_SIZE_CHANGED: mustDraw = true; break;
+                case SDL_WINDOWEVENT_EXPOSED: mustDraw = true; break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    fitView();
+                    mustDraw = true;
+                    break;
                 default: break;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && !mouseDown) {
                     mouseDown = true;
-                    engine::Vec2 p = window.toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    const engine::Vec2 p = toDesign(e.button.x, e.button.y);
                     director->injectTouchBegan(0, p.x, p.y);
                 }
                 break;
             case SDL_MOUSEMOTION:
                 if (mouseDown) {
-                    engine::Vec2 p = window.toDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                    const engine::Vec2 p = toDesign(e.motion.x, e.motion.y);
                     director->injectTouchMoved(0, p.x, p.y);
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
                     mouseDown = false;
-                    engine::Vec2 p = window.toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    const engine::Vec2 p = toDesign(e.button.x, e.button.y);
                     director->injectTouchEnded(0, p.x, p.y);
                 }
                 break;
@@ -371,9 +395,8 @@ int FrontEnd::runWindowed() {
             const double stepMs = std::chrono::duration<double, std::milli>(Clock::now() - stepStart).count();
             ++figures.steps;
             if (changed || mustDraw) {
-                int w = 0, h = 0;
-                window.sizeInPixels(w, h);
-                renderer.submit(w, h);
+                fitView();
+                renderer.submit(view->getViewPortRect());
                 window.swap();
                 mustDraw = false;
                 ++figures.draws;

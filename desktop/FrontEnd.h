@@ -4,8 +4,8 @@
 // In a window the loop waits on SDL events. While something moves it steps the director and
 // draws at 60 frames a second; once a frame records exactly what the last one drew it stops
 // drawing and wakes only for input or the board's timers (a step every 50 ms, no drawing
-// unless the picture changes). The window is scaled to the 640 by 1136 design size with the
-// exact-fit policy; the mouse is touch 0, Escape is the back key, the close button ends the
+// unless the picture changes). An engine view fits the 640 by 1136 design size to the window's
+// framebuffer with the exact-fit policy and maps the mouse back onto it; the mouse is touch 0, Escape is the back key, the close button ends the
 // game and losing focus or minimising sends the game to the background.
 //
 //   tivra --level 3

@@ -499,10 +499,16 @@ void GLRenderer::endClip() {
 // ---- Submitting -----------------------------------------------------------------------------
 
 void GLRenderer::submit(int width, int height) {
+    submit(engine::Rect(0, 0, static_cast<float>(width), static_cast<float>(height)));
+}
+
+void GLRenderer::submit(const engine::Rect& viewport) {
     if (!ready_) return;
     stats_ = {};
     stats_.vertices = vertices_.size();
-    glViewport(0, 0, width, height);
+    glViewport(static_cast<GLint>(std::lround(viewport.origin.x)), static_cast<GLint>(std::lround(viewport.origin.y)),
+               static_cast<GLsizei>(std::lround(viewport.size.width)),
+               static_cast<GLsizei>(std::lround(viewport.size.height)));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);

@@ -52,7 +52,7 @@ public:
     // cannot. Call with the context current.
     bool init();
     // The design size the tree is drawn in (640 by 1136 by default), stretched over the
-    // framebuffer whatever its size (exact fit).
+    // viewport it is submitted into.
     void setDesignSize(engine::Size size) { designSize_ = size; }
     void setClearColor(engine::Color4B color) { clearColor_ = color; }
 
@@ -71,8 +71,11 @@ public:
 
     // ---- Submitting -------------------------------------------------------------------------
 
-    // Draws the recorded frame into the bound framebuffer of `width` by `height` pixels.
+    // Draws the recorded frame over the whole bound framebuffer of `width` by `height` pixels.
     void submit(int width, int height);
+    // Clears the whole bound framebuffer and draws the recorded frame into `viewport` (pixels
+    // from its bottom left corner), as a view's resolution policy places the design area.
+    void submit(const engine::Rect& viewport);
     // The bound framebuffer's pixels, RGBA, rows from the top.
     std::vector<uint8_t> readPixels(int width, int height) const;
     const Stats& getStats() const { return stats_; }

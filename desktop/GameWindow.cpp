@@ -8,11 +8,18 @@
 
 namespace desktop {
 
-engine::Vec2 windowToDesign(float x, float y, int width, int height, engine::Size design) {
-    if (width <= 0 || height <= 0) return {};
-    return {x * design.width / static_cast<float>(width),
-            (static_cast<float>(height) - y) * design.height / static_cast<float>(height)};
+namespace {
+
+// Pixels per point on each axis of `window` (1 when it has no size yet).
+engine::Vec2 pixelsPerPoint(SDL_Window* window) {
+    int pw = 0, ph = 0, w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GL_GetDrawableSize(window, &pw, &ph);
+    if (w <= 0 || h <= 0 || pw <= 0 || ph <= 0) return {1, 1};
+    return {static_cast<float>(pw) / static_cast<float>(w), static_cast<float>(ph) / static_cast<float>(h)};
 }
+
+}  // namespace
 
 GameWindow::~GameWindow() {
     if (context_) SDL_GL_DeleteContext(context_);
@@ -20,7 +27,6 @@ GameWindow::~GameWindow() {
 }
 
 bool GameWindow::open(const std::string& title, int width, int height, engine::Size designSize) {
-    design_ = designSize;
     if (width <= 0 || height <= 0) {
         // The design shape at the largest size that fits the screen's usable area, at most 1:1.
         SDL_Rect usable{0, 0, 640, 1136};
@@ -55,10 +61,14 @@ void GameWindow::sizeInPoints(int& width, int& height) const { SDL_GetWindowSize
 
 void GameWindow::sizeInPixels(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
 
-engine::Vec2 GameWindow::toDesign(float x, float y) const {
-    int w = 0, h = 0;
-    sizeInPoints(w, h);
-    return windowToDesign(x, y, w, h, design_);
+engine::Vec2 GameWindow::pointToPixel(float x, float y) const {
+    const engine::Vec2 k = pixelsPerPoint(window_);
+    return {x * k.x, y * k.y};
+}
+
+engine::Vec2 GameWindow::pixelToPoint(float x, float y) const {
+    const engine::Vec2 k = pixelsPerPoint(window_);
+    return {x / k.x, y / k.y};
 }
 
 void GameWindow::swap() { SDL_GL_SwapWindow(window_); }

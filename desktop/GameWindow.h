@@ -1,5 +1,6 @@
-// GameWindow: the SDL2 window with its OpenGL ES 2 context, and the mapping from window points
-// to design points (exact fit: each axis stretched on its own, y flipped to point up).
+// GameWindow: the SDL2 window with its OpenGL ES 2 context. Mouse events come in window points;
+// the engine's view works in framebuffer pixels (more than points on a high-density screen),
+// so the window converts between the two.
 #pragma once
 
 #include <string>
@@ -24,18 +25,15 @@ public:
     // Size in points (what mouse events use) and in pixels (what the framebuffer has).
     void sizeInPoints(int& width, int& height) const;
     void sizeInPixels(int& width, int& height) const;
-    // A window point (x right, y down) in design coordinates.
-    engine::Vec2 toDesign(float x, float y) const;
+    // A window point (x right, y down) in framebuffer pixels (x right, y down), and back.
+    engine::Vec2 pointToPixel(float x, float y) const;
+    engine::Vec2 pixelToPoint(float x, float y) const;
     void swap();
     unsigned windowId() const;
 
 private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
-    engine::Size design_{640, 1136};
 };
-
-// Window point to design point for a window of `width` by `height` points (exact fit).
-engine::Vec2 windowToDesign(float x, float y, int width, int height, engine::Size design);
 
 }  // namespace desktop

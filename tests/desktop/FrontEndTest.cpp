@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "desktop/FrontEnd.h"
-#include "desktop/GameWindow.h"
 #include "DrawingFixture.h"
 #include "desktop/PngCodec.h"
 #include "engine/FileUtils.h"
+#include "engine/GLView.h"
 
 namespace desktop::test {
 namespace {
@@ -44,8 +44,8 @@ TEST(Options, ReadTheCommandLineAndRefuseWhatTheyCannotRead) {
     }
 }
 
+// The window's view as the front end sets it up: frame in pixels, exact fit.
 TEST(WindowMapping, StretchesEachAxisAndFlipsY) {
-    const engine::Size design{640, 1136};
     struct Case {
         float x, y;
         int w, h;
@@ -59,9 +59,15 @@ TEST(WindowMapping, StretchesEachAxisAndFlipsY) {
         {0, 1136, 640, 1136, {0, 0}},
     };
     for (const Case& c : cases) {
-        engine::Vec2 p = windowToDesign(c.x, c.y, c.w, c.h, design);
+        engine::RefPtr<engine::GLView> view(engine::GLView::createWithRect(
+            "test", engine::Rect(0, 0, static_cast<float>(c.w), static_cast<float>(c.h))));
+        view->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::EXACT_FIT);
+        engine::Vec2 p = view->convertFrameToDesign({c.x, c.y});
         EXPECT_NEAR(p.x, c.want.x, 1e-3) << c.x << "," << c.y << " in " << c.w << "x" << c.h;
         EXPECT_NEAR(p.y, c.want.y, 1e-3) << c.x << "," << c.y << " in " << c.w << "x" << c.h;
+        engine::Vec2 back = view->convertDesignToFrame(p);
+        EXPECT_NEAR(back.x, c.x, 1e-3);
+        EXPECT_NEAR(back.y, c.y, 1e-3);
     }
 }
 
