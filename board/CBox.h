@@ -20,6 +20,7 @@ public:
     // A cell showing `picture`, anchored at its lower-left corner.
     static CBox* create(const std::string& picture);
     bool init(const std::string& picture);
+    using engine::Node::init;  // the plain init() stays visible beside this one
 
     InPos getInpos() const { return inPos_; }
     void setInpos(InPos p) { inPos_ = p; }

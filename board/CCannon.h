@@ -27,6 +27,7 @@ public:
     // A cannon firing in `direction` (0 up, 1 left, 2 down, 3 right).
     static CCannon* create(int direction);
     bool init(int direction);
+    using engine::Node::init;  // the plain init() stays visible beside this one
     ~CCannon() override;
     // The direction for a level cell's shape_type: 3 left, 4 down, 5 right, anything else up.
     static int directionForShape(int shapeType);

@@ -19,6 +19,7 @@ public:
 
     static CGhost* create(E_CANDY_COLOR recipe);
     bool init(E_CANDY_COLOR recipe);
+    using engine::Node::init;  // the plain init() stays visible beside this one
     ~CGhost() override;
 
     bool canFall() override;

@@ -10,6 +10,7 @@ class CRope : public engine::Node {
 public:
     static CRope* create(InPos p, bool horizontal);
     bool init(InPos p, bool horizontal);
+    using engine::Node::init;  // the plain init() stays visible beside this one
 
     InPos getInPos() const { return inPos_; }
     bool isHorizontal() const { return horizontal_; }

@@ -9,6 +9,7 @@ public:
     // A stone with `hits` hits left (1 to 3).
     static CStone* create(int hits = 3);
     bool init(int hits);
+    using engine::Node::init;  // the plain init() stays visible beside this one
 
     bool canFall() override { return false; }
     bool canTouch() override { return false; }

@@ -13,6 +13,7 @@ class Candy : public CObject {
 public:
     static Candy* create(E_CANDY_COLOR color);
     bool init(E_CANDY_COLOR color);
+    using engine::Node::init;  // the plain init() stays visible beside this one
 
     // CObject.
     bool canFall() override;
