@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/AudioExtManager.h"
+#include "common/SoundPreload.h"
 #include "engine/AudioEngine.h"
 #include "engine/UserDefault.h"
 
@@ -36,6 +37,7 @@ SoundPlayer::SoundPlayer() {
     soundOn = store->getIntegerForKey(kSoundKey, 1) == 1;
     effectOn = store->getIntegerForKey(kEffectKey, 1) == 1;
     engine::AudioEngine::getInstance()->setEffectsVolume(1.0f);
+    SoundPreload::start();
 }
 
 void SoundPlayer::playMusic(const std::string& path, bool loop) {

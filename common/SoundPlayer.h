@@ -3,7 +3,8 @@
 // The music switch and the effect switch are kept in the engine's settings store under
 // "SoundKeyTY_2" and "EffectKeyTY_2" (1 on, -1 off, on when absent) and read once when the player
 // is created; switching stores the new value at once. Effects go through the effect limiter
-// (AudioExtManager), so a file sounds at most once every 120 ms.
+// (AudioExtManager), so a file sounds at most once every 120 ms. Creating the player starts the
+// preload of the effects named by the preload lists (SoundPreload).
 //
 // Example: GC_PLAY_EFFECT("sounds/SFX/move_unused.mp3", false);
 #pragma once
@@ -14,7 +15,8 @@
 
 class SoundPlayer {
 public:
-    // The single player; the first call reads the switches and sets the effects volume to 1.0.
+    // The single player; the first call reads the switches, sets the effects volume to 1.0 and
+    // starts the sound preload.
     static SoundPlayer* getInstance();
     // Destroys the player so the next getInstance reads the switches again (tests).
     static void resetForTests();
