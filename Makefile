@@ -3,8 +3,9 @@ BUILD     ?= build
 JOBS      ?= $(shell nproc)
 TEST_JOBS ?= $(JOBS)
 CMAKE_FLAGS ?=
+CLANG_BUILD ?= build-clang
 
-.PHONY: all deps configure build test play bench clean
+.PHONY: all deps configure build test play bench clang clean
 
 all: build
 
@@ -27,6 +28,12 @@ play: build
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+
+# Everything built again with Clang 14, for its warnings; not part of `make test`.
+clang: deps
+	@command -v clang++-14 > /dev/null || { echo "make clang: clang++-14 is not installed (apt-get install clang-14)"; exit 1; }
+	cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 $(CMAKE_FLAGS)
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD)

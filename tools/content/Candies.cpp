@@ -9,8 +9,6 @@ namespace content {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
 Vec2 centreOf(const Canvas& c) {
     return {c.width() * 0.5f, c.height() * 0.5f};
 }
