@@ -65,7 +65,7 @@ public:
         std::filesystem::create_directories(std::filesystem::path(full).parent_path());
         FILE* f = std::fopen(full.c_str(), "wb");
         if (f) {
-            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
             std::fclose(f);
         }
         return full;
