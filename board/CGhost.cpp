@@ -53,7 +53,9 @@ void CGhost::onEnter() {
 }
 
 void CGhost::cleanup() {
-    if (state_ == STATE_MOVING && targetFood_ && targetFood_->getTag() < 0 && targetFood_->getParent())
+    // Only while the food is still in the running scene (not when the whole board goes).
+    if (targetFood_ && targetFood_->getTag() < 0 && targetFood_->getParent() &&
+        targetFood_->isRunning())
         targetFood_->runAction(RemoveSelf::create());
     CObject::cleanup();
 }

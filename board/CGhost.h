@@ -27,7 +27,8 @@ public:
     // A hit: faints, or dies when already hurt.
     void affected(CObject* by, float delay) override;
     int TYPE() override { return KIND_GHOST; }
-    engine::Rect getTextureRect() override { return {0, 0, 70, 70}; }
+    // The size of its animation (70 by 70 without one).
+    engine::Rect getTextureRect() override { return textureRect_; }
     // A hit (as affected(null, 0)).
     void crash() override { affected(nullptr, 0); }
 

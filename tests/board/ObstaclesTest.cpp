@@ -421,3 +421,21 @@ TEST_F(BoardTest, ThrownObstaclesReplaceOrFreezeTheCandy) {
     EXPECT_EQ(board->getCObjectByInPos(5, 5), before);
     EXPECT_FALSE(board->getCandyByInPos(5, 5)->isFrozen());
 }
+
+TEST_F(BoardTest, GhostKilledInTheAirTakesItsFoodWithIt) {
+    auto rows = filledRows("c1");
+    setCell(rows, 0, 0, "g2");
+    setCell(rows, 8, 0, "c2");
+    load(rows);
+    engine::RefPtr<CGhost> ghost(static_cast<CGhost*>(board->getCObjectByInPos(0, 0)));
+    engine::RefPtr<Candy> food(board->getCandyByInPos(8, 0));
+    std::vector<Candy*> list = {food.get()};
+    ASSERT_GT(board->ghostTurns(ghost.get(), list), 0);
+    director->advance(0.3f);  // in the air
+    ghost->crash();
+    ghost->crash();
+    director->advance(1.5f);
+    EXPECT_FALSE(inPieceLayer(board, ghost.get()));
+    EXPECT_EQ(food->getParent(), nullptr) << "no candy is left behind without a cell";
+    EXPECT_EQ(board->getCObjectByInPos(8, 0), nullptr);
+}
