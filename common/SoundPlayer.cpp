@@ -30,7 +30,11 @@ SoundPlayer* SoundPlayer::getInstance() {
     return slot.get();
 }
 
-void SoundPlayer::resetForTests() { instanceSlot().reset(); }
+void SoundPlayer::resetForTests() {
+    // A test's next steps may reset what the preload worker reads: let it finish first.
+    SoundPreload::waitForWorkers(std::chrono::seconds(5));
+    instanceSlot().reset();
+}
 
 SoundPlayer::SoundPlayer() {
     engine::UserDefault* store = engine::UserDefault::getInstance();
