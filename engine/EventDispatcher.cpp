@@ -1,7 +1,8 @@
 #include "engine/EventDispatcher.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <tuple>
+#include <utility>
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -122,25 +123,36 @@ bool EventDispatcher::listening(const EventListener* l) const {
 
 std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type) {
     std::vector<EventListener*> out;
-    bool anyNode = false;
+    // Draw-order rank of each node that has a listener, found by one walk of the running scene.
+    // Kept as a small sorted list: a scene has few listener nodes and many others.
+    std::vector<std::pair<const Node*, size_t>> rank;
     for (auto* l : listeners_) {
         if (l->type_ != type) continue;
         out.push_back(l);
-        anyNode |= l->node_ != nullptr;
+        if (l->node_) rank.emplace_back(l->node_, SIZE_MAX);
     }
-    std::unordered_map<const Node*, size_t> rank;  // draw order in the running scene
-    if (anyNode) {
+    auto rankOf = [&rank](const Node* n) -> size_t* {
+        auto it = std::lower_bound(rank.begin(), rank.end(), n, [](const auto& e, const Node* k) { return e.first < k; });
+        return it != rank.end() && it->first == n ? &it->second : nullptr;
+    };
+    if (!rank.empty()) {
+        std::sort(rank.begin(), rank.end());
+        rank.erase(std::unique(rank.begin(), rank.end()), rank.end());
         if (Node* scene = Director::getInstance()->getRunningScene()) {
             size_t next = 0;
-            scene->walkDrawOrder([&](Node* n) { rank[n] = next++; });
+            scene->walkDrawOrder([&](Node* n) {
+                if (size_t* r = rankOf(n)) *r = next;
+                ++next;
+            });
         }
+        // Listeners of nodes outside the running scene hear nothing.
         out.erase(std::remove_if(out.begin(), out.end(),
-                                 [&](EventListener* l) { return l->node_ && !rank.count(l->node_); }),
+                                 [&](EventListener* l) { return l->node_ && *rankOf(l->node_) == SIZE_MAX; }),
                   out.end());
     }
     // Key: band (0 negative fixed, 1 scene graph, 2 positive fixed), then position in the band.
     auto key = [&](const EventListener* l) {
-        if (l->node_) return std::make_tuple(1, -static_cast<long long>(rank[l->node_]), l->order_);
+        if (l->node_) return std::make_tuple(1, -static_cast<long long>(*rankOf(l->node_)), l->order_);
         int band = l->fixedPriority_ < 0 ? 0 : 2;
         return std::make_tuple(band, static_cast<long long>(l->fixedPriority_), l->order_);
     };
