@@ -37,4 +37,15 @@ inline engine::Vec2 ropeCentre(InPos p, bool horizontal) {
                       : engine::Vec2(3.5f + kCellSize * p.ix, 175 + kCellSize * p.iy);
 }
 
+// The z-order of a piece in the piece layer by its kind code: ghosts above cannons above gems
+// above the rest.
+inline int zOrderOfKind(int kind) {
+    switch (kind) {
+        case KIND_GHOST: return 4;
+        case KIND_CANNON: return 3;
+        case KIND_GEM: return 2;
+        default: return 0;
+    }
+}
+
 }  // namespace geometry

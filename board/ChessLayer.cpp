@@ -34,14 +34,6 @@ float ChessLayer::idleTimer_ = 0;
 namespace {
 constexpr int kCells = kBoardCols * kBoardRows;
 
-int zOrderOfKind(int kind) {
-    switch (kind) {
-        case KIND_GHOST: return 4;
-        case KIND_CANNON: return 3;
-        case KIND_GEM: return 2;
-        default: return 0;
-    }
-}
 }  // namespace
 
 // ---- Creation -------------------------------------------------------------------------------
@@ -395,25 +387,25 @@ Candy* ChessLayer::addNewCandy(Candy* old, E_CANDY_COLOR color, int number) {
 CObject* ChessLayer::addNewStone(const _T_MAP_ITEM& item) {
     const int hits = item.shape_type == SHAPE_STONE_1_HIT ? 1 : item.shape_type == SHAPE_STONE_2_HITS ? 2 : 3;
     CStone* stone = CStone::create(hits);
-    addPiece(stone, {item.ix, item.iy}, zOrderOfKind(KIND_STONE));
+    addPiece(stone, {item.ix, item.iy}, geometry::zOrderOfKind(KIND_STONE));
     return stone;
 }
 
 CObject* ChessLayer::addNewGhost(const _T_MAP_ITEM& item) {
     CGhost* ghost = CGhost::create(static_cast<E_CANDY_COLOR>(item.color));
-    addPiece(ghost, {item.ix, item.iy}, zOrderOfKind(KIND_GHOST));
+    addPiece(ghost, {item.ix, item.iy}, geometry::zOrderOfKind(KIND_GHOST));
     return ghost;
 }
 
 CObject* ChessLayer::addNewCannon(const _T_MAP_ITEM& item) {
     CCannon* cannon = CCannon::create(CCannon::directionForShape(item.shape_type));
-    addPiece(cannon, {item.ix, item.iy}, zOrderOfKind(KIND_CANNON));
+    addPiece(cannon, {item.ix, item.iy}, geometry::zOrderOfKind(KIND_CANNON));
     return cannon;
 }
 
 CObject* ChessLayer::addNewGem(const _T_MAP_ITEM& item) {
     CGem* gem = CGem::create();
-    addPiece(gem, {item.ix, item.iy}, zOrderOfKind(KIND_GEM));
+    addPiece(gem, {item.ix, item.iy}, geometry::zOrderOfKind(KIND_GEM));
     return gem;
 }
 
@@ -442,7 +434,7 @@ void ChessLayer::replaceCObject(CObject* newPiece, CObject* old) {
     RefPtr<CObject> keepOld(old);
     newPiece->setInPos(old->getInPos());
     Vec2 at = old->getPosition();
-    int z = zOrderOfKind(newPiece->TYPE());
+    int z = geometry::zOrderOfKind(newPiece->TYPE());
     if (newPiece->TYPE() == KIND_GHOST) {
         at = geometry::cellCentre(old->getInPos()) + Vec2(CGhost::kOffsetX, CGhost::kOffsetY);
         z = 1;

@@ -16,14 +16,6 @@ using namespace engine;
 namespace {
 constexpr int kFallActionTag = 0x6661;
 
-int zOrderForKind(int kind) {
-    switch (kind) {
-        case KIND_GHOST: return 4;
-        case KIND_CANNON: return 3;
-        case KIND_GEM: return 2;
-        default: return 0;
-    }
-}
 }  // namespace
 
 rules::FallPath ChessLayer::getFallsList(InPos from, bool allowSlide) {
@@ -102,7 +94,7 @@ bool ChessLayer::checkFallDowns() {
         if (mv.id >= firstSpawnId) {
             piece = spawned[mv.id - firstSpawnId].get();
             // Enters above the board, hidden by the clip node.
-            addPiece(piece, mv.from, zOrderForKind(piece->TYPE()));
+            addPiece(piece, mv.from, geometry::zOrderOfKind(piece->TYPE()));
         } else if (mv.id >= 0) {
             piece = pieces[mv.id];
         }
