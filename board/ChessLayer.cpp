@@ -33,7 +33,6 @@ float ChessLayer::idleTimer_ = 0;
 
 namespace {
 constexpr int kCells = kBoardCols * kBoardRows;
-
 }  // namespace
 
 // ---- Creation -------------------------------------------------------------------------------

@@ -15,7 +15,6 @@ using namespace engine;
 
 namespace {
 constexpr int kFallActionTag = 0x6661;
-
 }  // namespace
 
 rules::FallPath ChessLayer::getFallsList(InPos from, bool allowSlide) {
