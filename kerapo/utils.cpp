@@ -3,9 +3,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <mutex>
 
 #include "engine/Log.h"
+#include "kerapo/http.h"
 
 namespace kerapo {
 namespace utils {
@@ -69,16 +72,52 @@ std::vector<std::string> splitString(const std::string& text, const std::string&
 
 void setNetTimeForTests(std::optional<int64_t> millis) { g_netMillisForTests.store(millis ? *millis : kUnpinned); }
 
+namespace {
+std::mutex g_hostMutex;
+std::string g_netTimeHost;
+}  // namespace
+
+std::string getNetTimeHost() {
+    {
+        std::lock_guard<std::mutex> lock(g_hostMutex);
+        if (!g_netTimeHost.empty()) return g_netTimeHost;
+    }
+    const char* fromEnvironment = std::getenv("TIVRA_TIME_HOST");
+    return fromEnvironment ? fromEnvironment : "";
+}
+
+void setNetTimeHost(const std::string& host) {
+    std::lock_guard<std::mutex> lock(g_hostMutex);
+    g_netTimeHost = host;
+}
+
 bool getNetTime(int64_t& outMillis) {
     const int64_t answer = g_netMillisForTests.load();
     if (answer != kUnpinned) {
         outMillis = answer;
         return answer > 0;
     }
-    // The HTTP client arrives with the services layer; until then there is no network time.
     outMillis = 0;
-    engine::logDebug("kerapo", "getNetTime: no HTTP client in this build, no network time");
-    return false;
+    const std::string host = getNetTimeHost();
+    if (host.empty()) {
+        engine::logDebug("kerapo", "getNetTime: no time host set, no network time");
+        return false;
+    }
+    const http::response reply = http::get("http://" + host + "/getTime", http::options{});
+    if (reply.status != 200) {
+        engine::logInfo("kerapo", "getNetTime: status %d, no network time", reply.status);
+        return false;
+    }
+    long long millis = 0;
+    if (std::sscanf(reply.body.c_str(), "%lld", &millis) != 1) {
+        millis = 0;
+    }
+    outMillis = millis;
+    if (millis <= 0) {
+        engine::logInfo("kerapo", "getNetTime: the reply is not a positive time");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace utils

@@ -34,10 +34,16 @@ std::vector<std::string> splitString(const std::string& text, const std::string&
 
 // ---- Network time ---------------------------------------------------------------------------
 
-// Asks the services' time endpoint for the current time in milliseconds since the epoch.
-// True when a positive time was received; `outMillis` then holds it. Without an HTTP client
-// (not yet part of this build) it reports failure and leaves `outMillis` at 0.
+// Asks the services' time endpoint (GET http://<host>/getTime, 60 s time-out) for the current
+// time in milliseconds since the epoch. True when a positive time was received; `outMillis` then
+// holds it. On failure `outMillis` holds what the reply read as (0 for a non-number or no reply).
+// With no host set there is no network: it reports failure at once.
 bool getNetTime(int64_t& outMillis);
+// The time endpoint's host, "host" or "host:port": the one set by setNetTimeHost, else the
+// TIVRA_TIME_HOST environment variable, else empty (no network time).
+std::string getNetTimeHost();
+// Sets the time endpoint's host (empty: back to TIVRA_TIME_HOST or none).
+void setNetTimeHost(const std::string& host);
 // Makes getNetTime answer `millis` as if the endpoint had (nullopt: back to the real request).
 // Tests only.
 void setNetTimeForTests(std::optional<int64_t> millis);
