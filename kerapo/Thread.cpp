@@ -21,8 +21,9 @@ void Thread::setOnRequestAppMainThreadCallback(RequestCallback callback) {
 }
 
 void Thread::useDirector() {
-    setOnRequestAppMainThreadCallback(
-        [](Task task) { engine::Director::getInstance()->runOnMainThread(std::move(task)); });
+    // The director is fetched here, on the main thread: workers only use its locked queue.
+    engine::Director* director = engine::Director::getInstance();
+    setOnRequestAppMainThreadCallback([director](Task task) { director->runOnMainThread(std::move(task)); });
 }
 
 void Thread::runOnAppMainThread(Task task) {
