@@ -6,18 +6,15 @@
 #include "engine/Scene.h"
 
 namespace engine {
-namespace {
-Director* gDirector = nullptr;
-}
-
 Director* Director::getInstance() {
-    if (!gDirector) gDirector = new Director();
-    return gDirector;
+    // Made once, safely even when a worker thread asks first (runOnMainThread is for them);
+    // it lives for the whole process and resets in place.
+    static Director* const instance = new Director();
+    return instance;
 }
 
 void Director::resetForTests() {
-    if (!gDirector) return;
-    Director* d = gDirector;
+    Director* d = getInstance();
     if (d->nextScene_) {
         d->nextScene_->release();
         d->nextScene_ = nullptr;

@@ -35,7 +35,7 @@ TEST(KerapoUtilsTest, SplitString) {
     EXPECT_TRUE(kerapo::utils::splitString("", ";").empty());
 }
 
-TEST(KerapoUtilsTest, NoNetworkTimeWithoutAnHttpClient) {
+TEST(KerapoUtilsTest, NoNetworkTimeWithoutATimeHost) {
     int64_t millis = 42;
     EXPECT_FALSE(kerapo::utils::getNetTime(millis));
     EXPECT_EQ(millis, 0);
