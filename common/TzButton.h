@@ -3,7 +3,7 @@
 // effect still shown calls the button's target with the button. The button claims the touches
 // it is pressed with but does not swallow them, so nodes below it see them too.
 //
-//   TzButton* ok = TzButton::create("GUI/teach/ok.png");
+//   TzButton* ok = TzButton::create("common/button.png");
 //   ok->setSelectedType(BUTTON_SEL_SHRINK);
 //   ok->setTarget(this, &TeachDialog::onOk);   // void TeachDialog::onOk(TzButton*)
 //   dialog->addChild(ok);
