@@ -73,3 +73,20 @@ void paintToastBody(Canvas& c) {
 }
 
 }  // namespace content
+
+namespace content {
+
+void paintBusySpinner(Canvas& c) {
+    float w = float(c.width()), h = float(c.height());
+    const float cx = w * 0.5f, cy = h * 0.5f, r = std::min(w, h) * 0.5f;
+    // Twelve rounded dots round a circle, fading along the turn: spun, they read as "busy".
+    for (int k = 0; k < 12; ++k) {
+        const float a = float(k) / 12.0f * 6.2831853f;
+        const float x = cx + std::cos(a) * r * 0.72f, y = cy + std::sin(a) * r * 0.72f;
+        const float dot = r * 0.13f;
+        Sdf shape = [x, y, dot](Vec2 p) { return std::sqrt((p.x - x) * (p.x - x) + (p.y - y) * (p.y - y)) - dot; };
+        c.fill(shape, Color{1, 1, 1, 0.25f + 0.75f * float(k) / 11.0f});
+    }
+}
+
+}  // namespace content

@@ -52,6 +52,7 @@ const std::map<std::string, Painter>& painters() {
         t["images/candy/game_cup.png"] = paintGoalCup;
         t["images/guangban.png"] = paintGlow;
         t["common/button.png"] = paintToastBody;
+        t["common/Indicator.png"] = paintBusySpinner;
         t["images/chessStencial.png"] = paintDimmer;
         t["images/changzi.png"] = paintHammer;
         t["armature/danke/danke_ok.png"] = [](Canvas& c) { paintStone(c, 3); };

@@ -46,6 +46,8 @@ void paintSpark(Canvas& c);
 void paintGlow(Canvas& c);
 // The toast's body: a round dark pill for nine-slicing.
 void paintToastBody(Canvas& c);
+// The busy indicator's spinner: a ring of dots fading along the turn.
+void paintBusySpinner(Canvas& c);
 void paintStar(Canvas& c);
 void paintGoalCup(Canvas& c);
 void paintHammer(Canvas& c);
