@@ -61,6 +61,7 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
         logWarn("engine", "can't add a null child to '%s'", nameOf(this));
         return;
     }
+    if (!canAdopt(child)) return;
     child->tag_ = tag;
     insertChild(child, localZOrder);
 }
@@ -70,20 +71,26 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
         logWarn("engine", "can't add a null child to '%s'", nameOf(this));
         return;
     }
+    if (!canAdopt(child)) return;
     child->name_ = name;
     insertChild(child, localZOrder);
 }
 
-void Node::insertChild(Node* child, int localZOrder) {
+bool Node::canAdopt(Node* child) const {
     if (child == this) {
         logWarn("engine", "can't add '%s' to itself", nameOf(this));
-        return;
+        return false;
     }
     if (child->parent_) {
         logWarn("engine", "can't add child '%s' to '%s': it already has a parent '%s'; remove it first",
                 nameOf(child), nameOf(this), nameOf(child->parent_));
-        return;
+        return false;
     }
+    return true;
+}
+
+void Node::insertChild(Node* child, int localZOrder) {
+    if (!canAdopt(child)) return;
     child->retain();
     child->parent_ = this;
     child->localZOrder_ = localZOrder;
