@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/Event.h"
 #include "engine/Log.h"
+#include "engine/Renderer.h"
 #include "engine/Scene.h"
 
 namespace engine {
@@ -380,6 +381,7 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld) {
     const auto& children = getChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->localZOrder_ < 0; ++i) children[i]->visit(renderer, toWorld);
+    if (renderer) renderer->beginNode(*this);
     draw(renderer, toWorld);
     for (; i < children.size(); ++i) children[i]->visit(renderer, toWorld);
 }
