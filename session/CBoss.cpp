@@ -160,8 +160,7 @@ void CBoss::beAttack(unsigned damage) {
         bloodPercent_ = 0;
         unschedule(kRecoverTimer);
         busy_ = false;
-        die();
-        changed();
+        die();  // reports the change with the blood gone
         return;
     }
     ++hits_;
