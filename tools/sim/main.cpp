@@ -284,5 +284,6 @@ int main(int argc, char** argv) {
             error("unknown command: " + cmd);
         }
     }
+    director->end();  // releases what the autorelease pool still holds
     return 0;
 }
