@@ -11,6 +11,7 @@
 #include "engine/UserDefault.h"
 #include "kerapo/UserDefault.h"
 #include "kerapo/utils.h"
+#include "player/CalendarDay.h"
 #include "player/GC_Tool.h"
 #include "player/ScrambledRecord.h"
 
@@ -141,12 +142,7 @@ void CUserInfo::init() {
     secondFullEnergyLeft_ = readCount(record, "SecondFullEnergyLeft", 0);
     secondTaskGift_ = readCount(record, "SecondTaskGift", 0);
 
-    // The two daily video counters start again on a day on which the wheel was not spun.
-    const std::string lastSpin = engine::UserDefault::getInstance()->getStringForKey(plainKey("RotaryLastPlayTime"), "");
-    if (lastSpin != GC_Tool::sharedTool()->getDate()) {
-        videoPlayCount_ = kDailyVideoCount;
-        videoPlayFreeCount_ = kDailyVideoCount;
-    }
+    refreshDailyVideoCounts(CalendarDay::today());
 
     contiousLoginDay_ = readUInt(record, "contiousLoginDay", 0);
     musicEnable_ = readBool(record, "musicEnable", true);
@@ -375,8 +371,21 @@ void CUserInfo::setTaskNoviceGift(bool on) {
 }
 
 bool CUserInfo::getLogined() const {
+    // A claim dated after today (the clock was moved back) counts as today's.
     const std::string last = engine::UserDefault::getInstance()->getStringForKey(plainKey("LastLoginRewardDate"), "");
-    return last == GC_Tool::sharedTool()->getDate();
+    return !CalendarDay::today().isAfter(last);
+}
+
+bool CUserInfo::refreshDailyVideoCounts(const CalendarDay& today) {
+    // The two daily video counters start again on a day after the wheel's last spin; a clock
+    // moved back before that spin gives nothing new.
+    const std::string lastSpin = engine::UserDefault::getInstance()->getStringForKey(plainKey("RotaryLastPlayTime"), "");
+    if (!today.isAfter(lastSpin)) {
+        return false;
+    }
+    videoPlayCount_ = kDailyVideoCount;
+    videoPlayFreeCount_ = kDailyVideoCount;
+    return true;
 }
 
 // ---- Generic string-map records -------------------------------------------------------------

@@ -194,5 +194,45 @@ TEST_F(DirectorLoop, ExactFitStretchesTheDesignAreaOverTheWholeFrame) {
     }
 }
 
+TEST_F(DirectorLoop, ShowAllKeepsTheFitMarginsInViewAndMapsTheMouseThroughTheBars) {
+    GLView* view = GLView::create("tivra3x12");
+    director()->setOpenGLView(view);
+    view->setDesignResolutionSize(640, 1136, ResolutionPolicy::SHOW_ALL);
+    view->setFitMargins({8, 0});
+    struct Case {
+        float w, h;
+        float scale;
+        Rect viewport, fitted;
+    };
+    const Case cases[] = {
+        {656, 1136, 1, Rect(8, 0, 640, 1136), Rect(0, 0, 656, 1136)},
+        // Narrower than the design with its margins: the margins still fit, bars above and below.
+        {640, 1300, 640.0f / 656, Rect(7.8049f, 95.8537f, 624.3902f, 1108.2927f), Rect(0, 95.8537f, 640, 1108.2927f)},
+        // Wider: bars on both sides, the design area at full height.
+        {1280, 1136, 1, Rect(320, 0, 640, 1136), Rect(312, 0, 656, 1136)},
+    };
+    auto near = [](const Rect& a, const Rect& b) {
+        return a.origin.equals(b.origin, 1e-2f) && std::fabs(a.size.width - b.size.width) < 1e-2f &&
+               std::fabs(a.size.height - b.size.height) < 1e-2f;
+    };
+    for (const Case& c : cases) {
+        view->setFrameSize(c.w, c.h);
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        EXPECT_FLOAT_EQ(view->getScaleX(), c.scale);
+        EXPECT_FLOAT_EQ(view->getScaleY(), c.scale);
+        EXPECT_TRUE(near(view->getViewPortRect(), c.viewport));
+        EXPECT_TRUE(near(view->getFittedRect(), c.fitted));
+        EXPECT_EQ(director()->getVisibleSize(), Size(640, 1136));
+        // The design area's corners, through the frame and back.
+        const Vec2 bottomLeft = view->convertDesignToFrame({0, 0});
+        EXPECT_TRUE(bottomLeft.equals({c.viewport.origin.x, c.h - c.viewport.origin.y}, 1e-2f));
+        EXPECT_TRUE(view->convertFrameToDesign(bottomLeft).equals({0, 0}, 1e-2f));
+        EXPECT_TRUE(view->convertFrameToDesign({c.w / 2, c.h / 2}).equals({320, 568}, 1e-2f));
+    }
+    // Exact fit ignores the margins: the design area is the whole frame.
+    view->setDesignResolutionSize(640, 1136, ResolutionPolicy::EXACT_FIT);
+    EXPECT_EQ(view->getFittedRect(), Rect(0, 0, 1280, 1136));
+}
+
 }  // namespace
 }  // namespace engine::test
