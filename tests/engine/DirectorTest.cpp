@@ -122,6 +122,36 @@ TEST_F(DirectorLoop, EndStopsTheLoopAndClosesTheView) {
     EXPECT_EQ(director()->getTotalFrames(), frames) << "advance steps no frame once the loop has ended";
 }
 
+TEST_F(DirectorLoop, EndReleasesWhatThePoolHoldsOnceNothingRunsThatMayStillUseIt) {
+    // Made since the last frame and never attached: only the pool holds it.
+    int64_t before = Ref::liveCount();
+    Node::create();
+    director()->end();
+    EXPECT_EQ(Ref::liveCount(), before) << "released when the director ended";
+
+    // Ended from a touch handler: what the handler made lives until the handler is done.
+    Director::resetForTests();
+    scene = Scene::create();
+    director()->runWithScene(scene);
+    auto* listener = EventListenerTouchOneByOne::create();
+    int64_t duringHandler = -1;
+    listener->onTouchBegan = [&](Touch*, Event*) {
+        Node* made = Node::create();
+        director()->end();
+        made->setName("still here");  // would be a use after free had end() drained the pool
+        duringHandler = Ref::liveCount();
+        return true;
+    };
+    Node* button = Node::create();
+    scene->addChild(button);
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, button);
+    director()->step(0);
+    const int64_t beforeTouch = Ref::liveCount();
+    director()->injectTouchBegan(0, 10, 10);
+    EXPECT_GT(duringHandler, beforeTouch);
+    EXPECT_EQ(Ref::liveCount(), duringHandler - 1) << "the node the handler made is gone once the touch is handled";
+}
+
 TEST_F(DirectorLoop, ExactFitStretchesTheDesignAreaOverTheWholeFrame) {
     GLView* view = GLView::create("tivra3x12");
     director()->setOpenGLView(view);
