@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
 #include "engine/UserDefault.h"
+#include "kerapo/UserDefault.h"
 #include "kerapo/utils.h"
 #include "player/CalendarDay.h"
 #include "player/GC_Tool.h"
@@ -161,6 +162,15 @@ void CUserInfo::init() {
 }
 
 bool CUserInfo::saveUserInfo() {
+    stageUserInfo();
+    if (!kerapo::UserDefault::getInstance()->flush()) {
+        engine::logError("player", "record %s could not be written to the disk", getKEYUSERINFO().c_str());
+        return false;
+    }
+    return true;
+}
+
+void CUserInfo::stageUserInfo() {
     endMills_ = GC_Tool::longToString(GC_Tool::sharedTool()->millisecondNow());
 
     Json::Value record(Json::objectValue);
@@ -193,7 +203,7 @@ bool CUserInfo::saveUserInfo() {
     record["rankname"] = rankname_;
     record["contiousLoginDay"] = Json::UInt(contiousLoginDay_);
 
-    return ScrambledRecord::write(getKEYUSERINFO(), record);
+    ScrambledRecord::stage(getKEYUSERINFO(), record);
 }
 
 // ---- Gems -----------------------------------------------------------------------------------
@@ -260,7 +270,16 @@ void CUserInfo::_catchUpClocks(int64_t nowMillis) {
     if (endMills_.empty() || end == 0) {
         return;
     }
-    const int64_t h = (nowMillis - end) / 1000;
+    // A save stamped after now (the clock was set back) or a time no clock gives: no time has
+    // passed. Nothing is made up, and nothing is taken: the energy, its countdown and the two
+    // other countdowns stay as saved (the energy is still brought down to the maximum).
+    int64_t elapsed = 0;
+    if (end < 0 || __builtin_sub_overflow(nowMillis, end, &elapsed) || elapsed < 0) {
+        engine::logWarn("player", "the profile was saved at %s, after now (%lld): the clocks are not caught up",
+                        endMills_.c_str(), static_cast<long long>(nowMillis));
+        elapsed = 0;
+    }
+    const int64_t h = elapsed / 1000;
     const int64_t interval = kEnergyInterval;
     const int64_t r = static_cast<int64_t>(energySeconds_) - h % interval;
     int64_t countdown = 0;

@@ -50,6 +50,9 @@ public:
     // Writes the whole profile (with "endMills" set to now). False when the store could not
     // write it to the disk.
     bool saveUserInfo();
+    // The same record put in the store without writing it: the next flush writes it (with the
+    // level list, see PlayerSave).
+    void stageUserInfo();
 
     // ---- Gems ----
     unsigned getCoins() const { return coins_; }
