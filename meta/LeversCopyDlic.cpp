@@ -49,7 +49,7 @@ LeversCopyDlic* LeversCopyDlic::create() { return create(MapRoute{}); }
 
 LeversCopyDlic* LeversCopyDlic::create(const MapRoute& route) {
     auto* screen = new LeversCopyDlic();
-    if (!screen->init(route, route.fromWin)) {
+    if (!screen->init(route, route.justUnlocked)) {
         delete screen;
         return nullptr;
     }

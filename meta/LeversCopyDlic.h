@@ -9,7 +9,8 @@
 // session's win granted with the finish (see CopyDlicProgress).
 //
 // The game screen comes back through ScreenRoutes: `registerRoute` makes this screen the one
-// that goToChallengeMap builds, with MapRoute.level the next level and fromWin after a win.
+// that goToChallengeMap builds; after a win MapRoute.level is the next level and justUnlocked
+// is set.
 //
 // Example (the map's challenge button): LeversCopyDlic::enterFromMap(map);
 #pragma once

@@ -1,5 +1,7 @@
 #include "meta/LoginLayer.h"
 
+#include <algorithm>
+
 #include "common/SoundPlayer.h"
 #include "engine/Action.h"
 #include "engine/ActionInterval.h"
@@ -124,7 +126,7 @@ void LoginLayer::sendClaimEvents(int day) {
 void LoginLayer::showResult() {
     if (!claim_.granted) return;
     engine::Node* parent = getParent() != nullptr ? getParent() : this;
-    parent->addChild(RotaryResultLayer::createGranted(claim_.grant, false), kRewardZ);
+    parent->addChild(RotaryResultLayer::createGranted(claim_.grant, false), std::max(kRewardZ, getLocalZOrder() + 1));
 }
 
 void LoginLayer::closeDialog() {

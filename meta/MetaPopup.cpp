@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/MainLayer.h"
 #include "common/SoundPlayer.h"
 #include "engine/Action.h"
 #include "engine/ActionInstant.h"
@@ -129,4 +130,20 @@ void MetaPopup::setButtonOn(engine::ui::Widget* button, bool on) {
     if (button == nullptr) return;
     button->setBright(on);
     button->setEnabled(on);
+}
+
+void MetaPopup::openOver(engine::Node* popup, int tag) {
+    if (popup == nullptr) return;
+    // The child of the screen that holds this popup, and the screen.
+    engine::Node* top = this;
+    engine::Node* screen = getParent();
+    while (screen != nullptr && dynamic_cast<MainLayer*>(screen) == nullptr) {
+        top = screen;
+        screen = screen->getParent();
+    }
+    if (screen == nullptr) {
+        addChild(popup, 1000, tag);
+        return;
+    }
+    screen->addChild(popup, top->getLocalZOrder() + 1, tag);
 }

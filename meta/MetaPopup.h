@@ -68,6 +68,9 @@ protected:
     bool onButton(const std::string& name, std::function<void()> fn, bool sound = true);
     // Dims a button and switches its touches off, or brings both back.
     static void setButtonOn(engine::ui::Widget* button, bool on);
+    // Shows `popup` above this one, as a child of the screen this popup is on (so every popup
+    // is a panel of the screen), or of this popup when it is on no screen.
+    void openOver(engine::Node* popup, int tag = -1);
     // A token that lives as long as the popup (for callbacks that may come after it is gone).
     std::weak_ptr<void> lifeToken() const { return life_; }
 

@@ -2,34 +2,21 @@
 
 #include <utility>
 
+#include "common/AdManagerExt.h"
+#include "common/EventDataU.h"
 #include "common/Strings.h"
 #include "common/Toast.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
+#include "kerapo/DataTJManager.h"
 
-namespace {
+bool MetaServices::isVideoAvailable(const std::string& placement) { return AdManagerExt::isVideoAvailable(placement); }
 
-MetaServices::Backend& backend() {
-    static MetaServices::Backend b;
-    return b;
-}
-
-}  // namespace
-
-void MetaServices::setBackend(Backend b) { backend() = std::move(b); }
-
-bool MetaServices::isVideoAvailable(const std::string& placement) {
-    if (!backend().isReady || !backend().isReady(placement)) return false;
-    const int left = videoCountLeft();
-    return left == -1 || left > 0;
-}
-
-int MetaServices::videoCountLeft() { return backend().videoCountLeft ? backend().videoCountLeft() : -1; }
+int MetaServices::videoCountLeft() { return AdManagerExt::getVideoLimitOpenNum(); }
 
 void MetaServices::openVideo(const std::string& placement, std::function<void(bool)> done, std::weak_ptr<void> owner) {
-    if (!backend().isReady || !backend().isReady(placement) || !backend().openVideo) return;
     auto called = std::make_shared<bool>(false);
-    backend().openVideo(placement, [done = std::move(done), owner = std::move(owner), called](int result) {
+    AdManagerExt::openVideoAd(placement, [done = std::move(done), owner = std::move(owner), called](auto, int result) {
         // Once, and only while the popup that asked still exists.
         if (*called || owner.expired()) return;
         *called = true;
@@ -37,31 +24,18 @@ void MetaServices::openVideo(const std::string& placement, std::function<void(bo
     });
 }
 
-void MetaServices::openInterstitial(const std::string& placement) {
-    if (backend().other) backend().other("interstitial", placement);
-}
+void MetaServices::openInterstitial(const std::string& placement) { AdManagerExt::openInterstitialAd(placement, nullptr); }
 
-void MetaServices::openBanner(const std::string& placement) {
-    if (backend().other) backend().other("banner", placement);
-}
+void MetaServices::openBanner(const std::string& placement) { AdManagerExt::openBannerAd(placement); }
 
-void MetaServices::closeAd(const std::string& placement) {
-    if (backend().other) backend().other("close", placement);
-}
+void MetaServices::closeAd(const std::string& placement) { AdManagerExt::closeAd(placement); }
 
-void MetaServices::event(const std::string& id, const std::string& value) {
-    if (backend().event) backend().event(id, value);
-}
+void MetaServices::event(const std::string& id, const std::string& value) { EventDataU::onEvent(id, value); }
 
-void MetaServices::bonusGems(int amount, int source) {
-    if (backend().event) backend().event("bonus", std::to_string(amount) + "," + std::to_string(source));
-}
+void MetaServices::bonusGems(int amount, int source) { kerapo::tj::DataTJManager::bonus(amount, source); }
 
 void MetaServices::bonusItem(const std::string& item, int count, int source) {
-    if (backend().event) {
-        backend().event("bonus", item + "," + std::to_string(count) + "," + std::to_string(itemPrice(item)) + "," +
-                                     std::to_string(source));
-    }
+    kerapo::tj::DataTJManager::bonus(item, count, itemPrice(item), source);
 }
 
 int MetaServices::itemPrice(const std::string& item) {

@@ -1,5 +1,6 @@
-// MetaServices: what the screens around the map ask of the ads, the analytics back-end, the
-// string table and the toast, in one place, so that every screen here speaks to them alike.
+// MetaServices: what the screens around the map ask of the ads (through AdManagerExt), the
+// analytics back-end (through EventDataU and DataTJManager), the string table and the toast,
+// in one place, so that every screen here speaks to them alike.
 //
 // Ads go by placement name; a rewarded video's `done` is called once with true only when the
 // network reported it watched to the end, and never once its owner's token has expired (the
@@ -48,15 +49,4 @@ public:
     static std::string text(const std::string& key);
     // A toast of `text` on the running scene.
     static void toast(const std::string& text);
-
-    // ---- Until the services layer answers ---------------------------------------------------
-    // What the ads answer; the default has no video ready and opens nothing.
-    struct Backend {
-        std::function<bool(const std::string& placement)> isReady;
-        std::function<int()> videoCountLeft;
-        std::function<void(const std::string& placement, std::function<void(int result)> done)> openVideo;
-        std::function<void(const std::string& call, const std::string& placement)> other;
-        std::function<void(const std::string& id, const std::string& value)> event;
-    };
-    static void setBackend(Backend backend);
 };

@@ -55,8 +55,10 @@ void RewardLayer::pick(int index) {
     MetaServices::bonusGems(gems, 8);
     turnOver(index, gems);
     auto* popup = RewardGemLayer::create(gems);
-    popup->setOnClose([this] { turnTheOthers(); });
-    addChild(popup, 20);
+    popup->setOnClose([this, life = lifeToken()] {
+        if (!life.expired()) turnTheOthers();
+    });
+    openOver(popup);
 }
 
 void RewardLayer::turnTheOthers() {

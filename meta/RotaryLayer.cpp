@@ -80,7 +80,8 @@ bool RotaryLayer::init() {
     onButton("Button_currentEnergy", [this] {
         CUserInfo* user = CUserInfo::sharedUserInfo();
         if (user->getEnergys() < user->getMaxEnergys()) {
-            if (getChildByTag(kEnergyShopTag) == nullptr) addChild(EnergyShopLayer::create(), 20, kEnergyShopTag);
+            engine::Node* host = getParent() != nullptr ? getParent() : this;
+            if (host->getChildByTag(kEnergyShopTag) == nullptr) openOver(EnergyShopLayer::create(), kEnergyShopTag);
         } else {
             MetaServices::toast(MetaServices::text("energy_full"));
         }
@@ -140,7 +141,8 @@ void RotaryLayer::refreshTimer() {
         timer->setVisible(below);
         if (below) setLabel(timer, GC_Tool::energyTimeText(static_cast<int>(user->getEnergySeconds())));
     }
-    if (auto* shop = dynamic_cast<EnergyShopLayer*>(getChildByTag(kEnergyShopTag))) shop->refresh();
+    engine::Node* host = getParent() != nullptr ? getParent() : this;
+    if (auto* shop = dynamic_cast<EnergyShopLayer*>(host->getChildByTag(kEnergyShopTag))) shop->refresh();
 }
 
 void RotaryLayer::refreshStartButton() {
@@ -225,9 +227,14 @@ void RotaryLayer::showReward() {
         return;
     }
     auto* popup = RotaryResultLayer::createGranted(spin_.grant, true);
-    popup->setOnCheer([this] { cheer(); });
-    popup->setOnClose([this] { readyRotary(); });
-    addChild(popup, 30);
+    // The popup sits on the screen beside the wheel; it may outlive it by a frame.
+    popup->setOnCheer([this, life = lifeToken()] {
+        if (!life.expired()) cheer();
+    });
+    popup->setOnClose([this, life = lifeToken()] {
+        if (!life.expired()) readyRotary();
+    });
+    openOver(popup);
 }
 
 void RotaryLayer::successVideoAd() {
