@@ -77,7 +77,9 @@ std::string getNetTimeHost() { return ServiceAddresses::get(ServiceAddresses::Ti
 
 void setNetTimeHost(const std::string& host) { ServiceAddresses::set(ServiceAddresses::Time, host); }
 
-bool getNetTime(int64_t& outMillis) {
+bool getNetTime(int64_t& outMillis) { return getNetTime(outMillis, 60); }
+
+bool getNetTime(int64_t& outMillis, int timeoutSeconds) {
     const int64_t answer = g_netMillisForTests.load();
     if (answer != kUnpinned) {
         outMillis = answer;
@@ -89,7 +91,9 @@ bool getNetTime(int64_t& outMillis) {
         engine::logDebug("kerapo", "getNetTime: no time host set, no network time");
         return false;
     }
-    const http::response reply = http::get("http://" + host + "/getTime", http::options{});
+    http::options options;
+    options.timeout = timeoutSeconds;
+    const http::response reply = http::get("http://" + host + "/getTime", options);
     if (reply.status != 200) {
         engine::logInfo("kerapo", "getNetTime: status %d, no network time", reply.status);
         return false;

@@ -39,6 +39,8 @@ std::vector<std::string> splitString(const std::string& text, const std::string&
 // holds it. On failure `outMillis` holds what the reply read as (0 for a non-number or no reply).
 // With no host set there is no network: it reports failure at once.
 bool getNetTime(int64_t& outMillis);
+// The same with a time-out of `timeoutSeconds` for the whole request.
+bool getNetTime(int64_t& outMillis, int timeoutSeconds);
 // The time endpoint's host, "host" or "host:port": the one set by setNetTimeHost, else the
 // TIVRA_TIME_HOST environment variable, else empty (no network time).
 std::string getNetTimeHost();
