@@ -32,6 +32,11 @@ std::string getDate();
 // empty last piece after a trailing one; an empty text gives no pieces.
 std::vector<std::string> splitString(const std::string& text, const std::string& separator);
 
+// `text` with every byte but letters, digits and "-._~" written as %XX, for a query value.
+std::string urlEncode(const std::string& text);
+// The bytes of a percent-encoded text ("+" is a blank); a broken escape is kept as it is.
+std::string urlDecode(const std::string& text);
+
 // ---- Network time ---------------------------------------------------------------------------
 
 // Asks the services' time endpoint (GET http://<host>/getTime, 60 s time-out) for the current
