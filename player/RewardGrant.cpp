@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
+#include "engine/UserDefault.h"
 #include "player/CUserInfo.h"
 
 namespace {
@@ -18,8 +19,12 @@ void addGems(RewardGrant& out, int count, bool temporary) {
     out.coins += count;
 }
 
+// What setOneDayFullEnergy(true) does, without its save: the grant saves once, at its end.
 void startFullEnergyDay(RewardGrant& out) {
-    CUserInfo::sharedUserInfo()->setOneDayFullEnergy(true);
+    CUserInfo* user = CUserInfo::sharedUserInfo();
+    user->setEnergys(CUserInfo::kFullEnergyDayEnergy);
+    user->setSecondFullEnergyLeft(CUserInfo::kFullEnergyDaySeconds);
+    user->getOneDayFullEnergy();  // raises the day's flag now that its seconds run
     out.fullEnergyDay = true;
 }
 
@@ -73,6 +78,8 @@ RewardGrant grantReward(int type, int amount, bool temporary) {
             engine::NotificationCenter::getInstance()->postNotification(kRewardAddStep3);
             out.extraMoves = true;
             break;
+        // In the packs the gems come last: adding gems saves the profile, and by then every
+        // other part of the pack is in it, so the whole pack reaches the disk in one write.
         case 108:
             addTool(out, kHammer, 1, temporary);
             addTool(out, kBomb, 1, temporary);
@@ -97,5 +104,16 @@ RewardGrant grantReward(int type, int amount, bool temporary) {
             return out;
     }
     user->saveUserInfo();
+    return out;
+}
+
+RewardGrant grantRewardRecorded(int type, int amount, bool temporary, const std::function<void()>& record) {
+    // The claim goes into the store first, so the grant's save carries it to the disk.
+    if (record) record();
+    RewardGrant out = grantReward(type, amount, temporary);
+    if (type == 111 || !out.known) {
+        // Nothing was granted, so nothing was saved: the claim still has to reach the disk.
+        engine::UserDefault::getInstance()->flush();
+    }
     return out;
 }

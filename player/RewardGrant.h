@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 // ---- Types ----------------------------------------------------------------------------------
 
@@ -43,3 +44,9 @@ int rewardToolIndex(int type);
 // only, changes and saves nothing). Gems and boosters are flagged `temporary` (taken back when
 // the level in progress ends). An unknown type grants nothing, with a log line.
 RewardGrant grantReward(int type, int amount, bool temporary);
+
+// Grants like grantReward, with `record` (the claim's own changes to the settings store, made
+// without flushing: a sign-in date, a task's stage, a spin) written in the same save. A kill at
+// any moment leaves either both the claim and its reward on the disk or neither, so a reward is
+// never granted twice and never lost.
+RewardGrant grantRewardRecorded(int type, int amount, bool temporary, const std::function<void()>& record);

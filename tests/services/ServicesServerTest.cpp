@@ -68,7 +68,9 @@ TEST_F(ServicesServerTest, TheChannelReplyIsAskedForSavedAndAnnounced) {
     EXPECT_NE(savedChannel().find("/adConfig"), std::string::npos);
     EXPECT_EQ(platform::MmChnlManager::nativeGetValue("apiGet").value_or(""), server.base() + "/adConfig");
 
-    // What the server was asked: the device values, identifiers kept out of its log.
+    // What the server was asked: the device values, identifiers kept out of its log. (Its line
+    // may reach us just after its reply.)
+    ASSERT_TRUE(server.waitForRequests("/MmChnl", 1, 5s));
     const auto asked = server.requestsTo("/MmChnl");
     ASSERT_EQ(asked.size(), 1u);
     const Json::Value& value = asked[0]["query"]["value"];
@@ -135,6 +137,7 @@ TEST_F(ServicesServerTest, TheChannelRequestIsRetriedUntilTheServerAnswers) {
     kerapo::ServiceAddresses::set(kerapo::ServiceAddresses::Channel, server.base());
     kerapo::CoreManager::init();
     ASSERT_TRUE(pump([] { return kerapo::MMChnlManager::getInstance()->getMMChnl()->isNet(); })) << server.output();
+    EXPECT_TRUE(server.waitForRequests("/MmChnl", 3, 5s));
     EXPECT_EQ(server.requestsTo("/MmChnl").size(), 3u);
 }
 
@@ -148,6 +151,7 @@ TEST_F(ServicesServerTest, TheAdConfigurationComesThroughTheChannel) {
     EXPECT_EQ(kerapo::ADManager::getVideoLimitOpenNum(), 20);
     EXPECT_NE(kerapo::Preferences::getInstance()->getValue("ConfigAD", std::string()).find("adpositions"),
               std::string::npos);
+    ASSERT_TRUE(server.waitForRequests("/adConfig", 1, 5s));
     const auto posted = server.requestsTo("/adConfig");
     ASSERT_EQ(posted.size(), 1u);
     const Json::Value& body = posted[0]["decodedBody"];
@@ -217,6 +221,7 @@ TEST_F(ServicesServerTest, NetworkTimeAndFreeEnergyUnderEveryFault) {
         }
         EXPECT_EQ(answer.state, c.ok ? "1" : "-1");
         EXPECT_EQ(answer.segment, c.ok ? "12,14" : "");
+        EXPECT_TRUE(server.waitForRequests("/redPoint", 1, 5s));
         const auto asked = server.requestsTo("/redPoint");
         ASSERT_FALSE(asked.empty());
         EXPECT_EQ(asked[0]["query"]["value"]["segment"].asString(), "12,14");
