@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "board/BoardTypes.h"
@@ -111,3 +112,11 @@ struct EventBatch {
     }
     bool empty() const { return events.empty(); }
 };
+
+// ---- Text -----------------------------------------------------------------------------------
+
+// The event's name ("ReportBlast", "PieceHidden", ...).
+const char* eventName(BoardEventType type);
+// The batch as one line: each event's name with its cell ("PieceHidden(3,0)"), a report of a
+// list with its length ("ReportCandysCrash[3]"), a sound with its file name, separated by spaces.
+std::string describe(const EventBatch& batch);

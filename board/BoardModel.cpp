@@ -143,7 +143,7 @@ BoardModel BoardModel::fromRows(const std::vector<const char*>& rowsTopFirst) {
                 case 'p': p = ModelPiece::candy(color, KIND_PAPER_CANDY); break;
                 case 'C': p = ModelPiece::candy(color, KIND_CANDY, true); break;
                 case 'P': p = ModelPiece::candy(color, KIND_PAPER_CANDY, true); break;
-                case 's': p = ModelPiece::stone(); break;
+                case 's': p = ModelPiece::stone(color >= 1 && color <= 3 ? color : 3); break;
                 case 'g': p = ModelPiece::ghost(color); break;
                 case 'n': p = ModelPiece::cannon(color); break;
                 case 'm': p = ModelPiece::gem(); break;

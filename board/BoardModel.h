@@ -126,7 +126,8 @@ struct BoardModel {
 
     // Builds a model from text rows, top row first (for tests and tools). Each cell is two
     // characters: kind ('.' empty cell, '#' no cell, 'c' candy, 'p' paper candy, 'C'/'P' frozen
-    // candy/paper, 's' stone, 'g' ghost, 'n' cannon, 'm' gem) then colour digit ('0' to '6'). Rows
+    // candy/paper, 's' stone, 'g' ghost, 'n' cannon, 'm' gem) then colour digit ('0' to '6'; for a
+    // stone its hits, 1 to 3, 0 meaning 3; for a cannon its direction). Rows
     // may be separated by spaces inside. Unknown letters make an empty cell. A piece's id is its
     // cell index.
     static BoardModel fromRows(const std::vector<const char*>& rowsTopFirst);
