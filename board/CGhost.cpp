@@ -145,8 +145,8 @@ void CGhost::showMeal(Candy* food, Vec2 landing) {
     }
     Action* meal = Sequence::create({Spawn::create({squash, DelayTime::create(0.135f)}), jump, Place::create(landing),
                                      CallFunc::create([this] {
-                                         RefPtr<Candy> meal = targetFood_;
-                                         if (meal) swallow(meal.get());
+                                         RefPtr<Candy> eaten = targetFood_;
+                                         if (eaten) swallow(eaten.get());
                                      })});
     meal->setTag(kMealActionTag);
     runAction(meal);

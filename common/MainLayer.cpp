@@ -8,6 +8,7 @@
 #include "player/CLeversInfo.h"
 #include "player/CUserInfo.h"
 #include "player/GameConfig.h"
+#include "player/PlayerSave.h"
 
 MainLayer* MainLayer::m_pInstance = nullptr;
 
@@ -35,8 +36,7 @@ void showToast(const std::string& key) {
 MainLayer::MainLayer() { m_pInstance = this; }
 
 MainLayer::~MainLayer() {
-    CUserInfo::sharedUserInfo()->saveUserInfo();
-    CLeversInfo::sharedLeversList()->saveLeverList();
+    PlayerSave::saveProgress();  // profile and level list in one write
     // A screen that is gone must not receive the tick or messages.
     if (m_pInstance == this) {
         m_pInstance = nullptr;

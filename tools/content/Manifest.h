@@ -5,6 +5,8 @@
 //   font PATH SIZE STYLE GLYPHS      a bitmap font PATH (".fnt") and its page (same name, ".png")
 //   list PATH FOLDER                 a list of the pictures of FOLDER, one file name a line
 //   file PATH                        hand-written, kept in assets/
+//   text PATH WIDTH HEIGHT STYLE TEXT  a picture of TEXT (the rest of the line, '|' breaks a
+//                                    line) in STYLE "words" or "button"
 // Paths are relative to the content root, as the game asks for them.
 #pragma once
 
@@ -16,7 +18,7 @@ namespace content {
 // ---- Types ----------------------------------------------------------------------------------
 
 struct ManifestEntry {
-    std::string kind;      // "picture", "font", "list" or "file"
+    std::string kind;      // "picture", "font", "list", "file" or "text"
     std::string path;
     int width = 0;         // picture
     int height = 0;        // picture
@@ -24,6 +26,7 @@ struct ManifestEntry {
     std::string style;     // font: colour scheme
     std::string glyphs;    // font: "ascii" or "zh"
     std::string folder;    // list
+    std::string text;      // text: the words (style in `style`)
     int line = 0;          // line in the manifest, for messages
 };
 

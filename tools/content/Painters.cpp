@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "tools/content/Characters.h"
 #include "tools/content/PaintKit.h"
 #include "tools/content/Pieces.h"
 
@@ -67,6 +68,7 @@ const std::map<std::string, Painter>& painters() {
         t["armature/jineng4/zengjia.png"] = paintStreak;
         t["armature/jineng2/tongse_4.png"] = paintLightning;
         t["flash/spark.png"] = paintSpark;
+        addCharacterPainters(t);
         return t;
     }();
     return table;
