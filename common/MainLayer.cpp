@@ -8,6 +8,7 @@
 #include "player/CLeversInfo.h"
 #include "player/CUserInfo.h"
 #include "player/GameConfig.h"
+#include "player/ScrambledRecord.h"
 
 MainLayer* MainLayer::m_pInstance = nullptr;
 
@@ -35,8 +36,11 @@ void showToast(const std::string& key) {
 MainLayer::MainLayer() { m_pInstance = this; }
 
 MainLayer::~MainLayer() {
-    CUserInfo::sharedUserInfo()->saveUserInfo();
-    CLeversInfo::sharedLeversList()->saveLeverList();
+    // One write for both, so a kill never leaves the profile and the level list apart.
+    ScrambledRecord::writeTogether([] {
+        CUserInfo::sharedUserInfo()->saveUserInfo();
+        CLeversInfo::sharedLeversList()->saveLeverList();
+    });
     // A screen that is gone must not receive the tick or messages.
     if (m_pInstance == this) {
         m_pInstance = nullptr;

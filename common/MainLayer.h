@@ -61,7 +61,7 @@ public:
 
 protected:
     MainLayer();
-    // Saves the profile and the level list.
+    // Saves the profile and the level list, in one write.
     ~MainLayer() override;
 
     // The most recently built screen; cleared when that screen is destroyed.

@@ -10,6 +10,11 @@
 
 namespace ScrambledRecord {
 
+namespace {
+// Open writeTogether calls (main thread only, like the store).
+int heldFlushes = 0;
+}  // namespace
+
 std::string toCompactText(const Json::Value& document) {
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
@@ -21,8 +26,24 @@ bool write(const std::string& key, const Json::Value& document) {
     const std::string scrambled = XORCrypto::instance()->encodeText(toCompactText(document), XOR_KEY(), XOR_KEY_LENGTH);
     kerapo::UserDefault* store = kerapo::UserDefault::getInstance();
     store->setStringForKey(key, scrambled);
+    if (heldFlushes > 0) {
+        return true;
+    }
     if (!store->flush()) {
         engine::logError("player", "record %s could not be written to the disk", key.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool writeTogether(const std::function<void()>& writes) {
+    ++heldFlushes;
+    writes();
+    if (--heldFlushes > 0) {
+        return true;
+    }
+    if (!kerapo::UserDefault::getInstance()->flush()) {
+        engine::logError("player", "the player's records could not be written to the disk");
         return false;
     }
     return true;

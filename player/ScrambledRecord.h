@@ -7,6 +7,7 @@
 // ("<key>.broken", then "<key>.broken.1", ...) before anything can overwrite them.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <json/json.h>
@@ -28,6 +29,12 @@ std::string toCompactText(const Json::Value& document);
 
 // Stores `document` under `key`, scrambled, and flushes. False when the flush failed.
 bool write(const std::string& key, const Json::Value& document);
+
+// Runs `writes` (calls of write, directly or through saveUserInfo, saveLeverList, ...) with
+// their flushes held back, then flushes once: the records reach the disk together in one
+// atomic write, or none of them does. Nested calls flush at the outermost. False when that
+// flush failed.
+bool writeTogether(const std::function<void()>& writes);
 
 // Reads the record under `key`, logging `logArgument` (the key when null) with `logFormat`
 // (one "%s"). `expected` is the JSON kind the caller needs (object or array); any other kind
