@@ -35,12 +35,18 @@ void showToast(const std::string& key) {
 
 MainLayer::MainLayer() { m_pInstance = this; }
 
-MainLayer::~MainLayer() {
-    // One write for both, so a kill never leaves the profile and the level list apart.
+namespace {
+// One write for both, so a kill never leaves the profile and the level list apart.
+void savePlayerTogether() {
     ScrambledRecord::writeTogether([] {
         CUserInfo::sharedUserInfo()->saveUserInfo();
         CLeversInfo::sharedLeversList()->saveLeverList();
     });
+}
+}  // namespace
+
+MainLayer::~MainLayer() {
+    savePlayerTogether();
     // A screen that is gone must not receive the tick or messages.
     if (m_pInstance == this) {
         m_pInstance = nullptr;
@@ -63,7 +69,7 @@ engine::Scene* MainLayer::createScene(MainLayer* layer) {
 MainLayer* MainLayer::getInstance() { return m_pInstance; }
 
 void MainLayer::endGame() {
-    CUserInfo::sharedUserInfo()->saveUserInfo();
+    savePlayerTogether();
     engine::Director::getInstance()->end();
 }
 

@@ -8,8 +8,10 @@
 // framebuffer with the exact-fit policy and maps the mouse back onto it; the mouse is touch 0, Escape is the back key, the close button ends the
 // game and losing focus or minimising sends the game to the background.
 //
+//   tivra                 (the home screen)
 //   tivra --level 3
 //   tivra --screenshot shot.png --after 2.5 --level 1 --seed 7
+//   tivra --screenshot map.png --after 4 --input tap:320,310@1.5 --input wheel:-3@3
 //   tivra --run-for 10 --autoplay --stats      (figures: frames, CPU, memory)
 #pragma once
 
@@ -24,8 +26,18 @@ class Scene;
 
 namespace desktop {
 
+// A touch, drag, wheel turn or key at a moment of virtual time, for off-screen screenshots of
+// any screen: "tap:X,Y@T", "drag:X,Y,DY@T", "wheel:STEPS@T", "back@T" (design points, seconds).
+struct ScriptedInput {
+    enum class Kind { Tap, Drag, Wheel, Back } kind = Kind::Tap;
+    float x = 0, y = 0, amount = 0;
+    float at = 0;
+};
+
 struct Options {
     int level = 1;
+    bool openLevel = false;      // --level given: that level's board instead of the home screen
+    int language = -1;           // --lang: 0 or 1 (Chinese); -1 from the environment
     std::string screenshot;      // "" runs in a window
     float after = 1.0f;          // virtual seconds before the screenshot
     std::optional<long> seed;    // random sources seeded for a replayable run
@@ -33,6 +45,7 @@ struct Options {
     int width = 0, height = 0;   // window or screenshot size in pixels; 0 picks one
     bool mute = false;           // no audio device even when there is one
     bool showHelp = false;
+    std::vector<ScriptedInput> inputs;  // --input, in time order (off-screen only)
     // For measurements: end after this many wall-clock seconds (0: run until closed), drag
     // random pieces through the window's own event queue, print figures at the end.
     float runFor = 0;
@@ -40,6 +53,8 @@ struct Options {
     bool stats = false;
 };
 
+// Reads one --input value; false when it has not the form above.
+bool parseScriptedInput(const std::string& text, ScriptedInput& out);
 // Reads the command line; false with `error` set when it cannot.
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
 // What `tivra --help` prints.
@@ -48,7 +63,7 @@ std::string usageText();
 // Search paths: --assets, then the build's generated content, then the source tree's assets.
 void setUpSearchPaths(const Options& options);
 
-// Makes the first scene; the default shows the board of `options.level`.
+// Makes the first scene (the game's start-up); without one the board of `options.level` shows.
 using SceneFactory = std::function<engine::Scene*(const Options&)>;
 
 class FrontEnd {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppDelegate.h"
 #include "desktop/FrontEnd.h"
 
 int main(int argc, char** argv) {
@@ -18,5 +19,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     desktop::FrontEnd frontEnd(options);
+    // The game from its start-up and home screen, unless a level is asked for directly.
+    AppDelegate app(options.language);
+    if (!options.openLevel) {
+        frontEnd.setSceneFactory([&app](const desktop::Options&) { return app.startUp(); });
+        frontEnd.setCloseHandler(AppDelegate::quit);
+    }
     return frontEnd.run();
 }

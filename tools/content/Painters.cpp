@@ -7,12 +7,11 @@
 
 #include "tools/content/PaintKit.h"
 #include "tools/content/Pieces.h"
+#include "tools/content/ScreenArt.h"
 
 namespace content {
 
 namespace {
-
-using Painter = std::function<void(Canvas&)>;
 
 // Name -> painter, with the six colours expanded.
 const std::map<std::string, Painter>& painters() {
@@ -67,6 +66,9 @@ const std::map<std::string, Painter>& painters() {
         t["armature/jineng4/zengjia.png"] = paintStreak;
         t["armature/jineng2/tongse_4.png"] = paintLightning;
         t["flash/spark.png"] = paintSpark;
+        addInterfacePainters(t);
+        addMapPainters(t);
+        addCreaturePainters(t);
         return t;
     }();
     return table;

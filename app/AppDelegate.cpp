@@ -1,0 +1,126 @@
+#include "app/AppDelegate.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/HomeMain.h"
+#include "board/MapsLoader.h"
+#include "common/AudioExtManager.h"
+#include "common/MainLayer.h"
+#include "common/MainLooper.h"
+#include "common/ScreenRoutes.h"
+#include "common/SoundPlayer.h"
+#include "common/Strings.h"
+#include "engine/AudioEngine.h"
+#include "engine/GLView.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "kerapo/Thread.h"
+#include "meta/LeversMain.h"
+#include "meta/MetaScreens.h"
+#include "player/CLeversInfo.h"
+#include "player/CUserInfo.h"
+#include "player/ConfigManage.h"
+#include "player/ScrambledRecord.h"
+#include "zp/FileUtils.h"
+
+namespace {
+constexpr float kDesignWidth = 640;
+constexpr float kDesignHeight = 1136;
+}  // namespace
+
+int AppDelegate::languageFromEnvironment() {
+    for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            return std::strncmp(value, "zh", 2) == 0 ? 1 : 0;
+        }
+    }
+    return 0;
+}
+
+AppDelegate::AppDelegate(int languageIndex)
+    : languageIndex_(languageIndex == 0 || languageIndex == 1 ? languageIndex : languageFromEnvironment()) {}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    engine::Director::getInstance()->runWithScene(startUp());
+    return true;
+}
+
+engine::Scene* AppDelegate::startUp() {
+    engine::Director* director = engine::Director::getInstance();
+    director->setApplicationDelegate(this);
+    // The view: the front end's window when it has one, else one of the design's size.
+    if (director->getOpenGLView() == nullptr) {
+        engine::GLView* view =
+            engine::GLView::createWithRect("tivra3x12", engine::Rect(0, 0, kDesignWidth, kDesignHeight), 0.7f);
+        director->setOpenGLView(view);
+    }
+    director->setAnimationInterval(1.0 / 60);
+    director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::EXACT_FIT);
+
+    // The archives go in front of the disk for every file the game reads.
+    zp::FileUtils::getInstance()->addZpkFile("001.zpk");
+    zp::FileUtils::getInstance()->addZpkFile("002.zpk");
+
+    startServices();
+
+    ConfigManage::setLanguageIndex(languageIndex_);
+    ConfigManage::getInstance();
+    MapsLoader* loader = MapsLoader::sharedLoader();  // every level, challenge level and boss, read now
+    CLeversInfo::setLevelCountProvider([loader] { return loader->mapCount(); });
+    SoundPlayer::getInstance();
+    MainLayer::setTextLookup([](const std::string& key) { return Strings::sharedStrings()->getStringForKey(key); });
+    // The player's data, loaded before anything can change it.
+    CUserInfo::sharedUserInfo();
+    CLeversInfo::sharedLeversList();
+
+    registerRoutes();
+    instanllAppMainLoop();
+    HomeMain* home = HomeMain::create(false, false);
+    return MainLayer::createScene(home, 1);
+}
+
+void AppDelegate::startServices() {
+    // Work the services' threads hand to the game runs at the start of the next frame.
+    kerapo::Thread::useDirector();
+    // The services' core, social login, the ad manager and the analytics back-end start here
+    // as the services layer provides them.
+}
+
+void AppDelegate::registerRoutes() {
+    ScreenRoutes::setLevelMap([](const MapRoute& route) -> MainLayer* { return LeversMain::createForRoute(route); });
+    ScreenRoutes::setHome([](bool fromLevelMap) -> MainLayer* { return HomeMain::create(false, fromLevelMap); });
+    // The challenge map is not in the game yet: the player lands on the level map.
+    ScreenRoutes::setChallengeMap([](const MapRoute&) -> MainLayer* {
+        MetaScreens::comingSoon("challenge map");
+        return LeversMain::create();
+    });
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    engine::AudioEngine::getInstance()->pauseBackgroundMusic();
+    AudioExtManager::getInstance()->stopAllEffect();
+    engine::AudioEngine::getInstance()->stopAllEffects();
+    savePlayer();
+}
+
+void AppDelegate::applicationWillEnterForeground() { engine::AudioEngine::getInstance()->resumeBackgroundMusic(); }
+
+bool AppDelegate::savePlayer() {
+    return ScrambledRecord::writeTogether([] {
+        CUserInfo::sharedUserInfo()->saveUserInfo();
+        CLeversInfo::sharedLeversList()->saveLeverList();
+    });
+}
+
+void AppDelegate::quit() {
+    savePlayer();
+    engine::Director::getInstance()->end();
+}
+
+extern "C" void Java_tz_gc_sugarbee_OffersCall_nativeEndGame(void*, void*) {
+    if (MainLayer::getInstance() != nullptr) {
+        MainLayer::endGame();
+    }
+}
