@@ -4,8 +4,11 @@ JOBS      ?= $(shell nproc)
 TEST_JOBS ?= $(JOBS)
 CMAKE_FLAGS ?=
 CLANG_BUILD ?= build-clang
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 30
+SANITIZE_BUILD ?= build-sanitize
 
-.PHONY: all deps configure build test play bench clang clean
+.PHONY: all deps configure build test play bench clang fuzz sanitize clean
 
 all: build
 
@@ -34,6 +37,36 @@ clang: deps
 	@command -v clang++-14 > /dev/null || { echo "make clang: clang++-14 is not installed (apt-get install clang-14)"; exit 1; }
 	cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 $(CMAKE_FLAGS)
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
+
+# The fuzz targets of tests/fuzz/ built with Clang 14 as libFuzzer programs (with ASan and
+# UBSan) into build-fuzz/, then each run for FUZZ_SECONDS from its seed corpus; what a run finds
+# is kept in build-fuzz/crashes/NAME/. Not part of `make test`; needs clang-14 installed.
+fuzz: deps
+	@command -v clang++-14 > /dev/null || { echo "make fuzz: clang++-14 is not installed (apt-get install clang-14 libclang-rt-14-dev)"; exit 1; }
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DTIVRA_FUZZ=ON -DTIVRA_BUILD_DESKTOP=OFF -DTIVRA_BUILD_BENCH=OFF \
+	  "-DCMAKE_C_FLAGS=$(FUZZ_FLAGS)" "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)" $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	@bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer \
+  -fsanitize-ignorelist=$(CURDIR)/tests/fuzz/sanitizer-ignorelist.txt
+
+# Everything built with AddressSanitizer and UndefinedBehaviorSanitizer (GCC) into
+# build-sanitize/, then the whole test suite and SIM_MOVES seeded simulator moves on every
+# shipped level; any report fails it. `.ci/run` runs it after `make test`.
+SIM_MOVES ?= 2000
+sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DTIVRA_BUILD_BENCH=OFF \
+	  "-DCMAKE_C_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" $(CMAKE_FLAGS)
+	$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(TEST_JOBS) --timeout 900
+	$(SANITIZE_ENV) bash scripts/sim-soak.sh $(SANITIZE_BUILD) $(SIM_MOVES)
+
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 clean:
 	rm -rf $(BUILD)

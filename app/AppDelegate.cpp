@@ -21,7 +21,7 @@
 #include "player/CLeversInfo.h"
 #include "player/CUserInfo.h"
 #include "player/ConfigManage.h"
-#include "player/ScrambledRecord.h"
+#include "player/PlayerSave.h"
 #include "zp/FileUtils.h"
 
 namespace {
@@ -50,14 +50,15 @@ bool AppDelegate::applicationDidFinishLaunching() {
 engine::Scene* AppDelegate::startUp() {
     engine::Director* director = engine::Director::getInstance();
     director->setApplicationDelegate(this);
-    // The view: the front end's window when it has one, else one of the design's size.
+    // The view: the front end's window when it has one (it decides how the design fits it),
+    // else one of the design's size with the design stretched over it.
     if (director->getOpenGLView() == nullptr) {
         engine::GLView* view =
             engine::GLView::createWithRect("tivra3x12", engine::Rect(0, 0, kDesignWidth, kDesignHeight), 0.7f);
+        view->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::EXACT_FIT);
         director->setOpenGLView(view);
     }
     director->setAnimationInterval(1.0 / 60);
-    director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::EXACT_FIT);
 
     // The archives go in front of the disk for every file the game reads.
     zp::FileUtils::getInstance()->addZpkFile("001.zpk");
@@ -107,12 +108,7 @@ void AppDelegate::applicationDidEnterBackground() {
 
 void AppDelegate::applicationWillEnterForeground() { engine::AudioEngine::getInstance()->resumeBackgroundMusic(); }
 
-bool AppDelegate::savePlayer() {
-    return ScrambledRecord::writeTogether([] {
-        CUserInfo::sharedUserInfo()->saveUserInfo();
-        CLeversInfo::sharedLeversList()->saveLeverList();
-    });
-}
+bool AppDelegate::savePlayer() { return PlayerSave::saveProgress(); }
 
 void AppDelegate::quit() {
     savePlayer();

@@ -3,7 +3,8 @@
 #include <cstdio>
 
 #include "common/MainLayer.h"
-#include "common/UITips.h"
+#include "session/UITips.h"
+#include "engine/Action.h"
 #include "engine/Armature.h"
 #include "engine/ArmatureAnimation.h"
 #include "engine/ArmatureDataManager.h"

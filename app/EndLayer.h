@@ -5,7 +5,7 @@
 //   if (!home->getChildByTag(EndLayer::kTag)) home->addChild(EndLayer::create(), 3, EndLayer::kTag);
 #pragma once
 
-#include "common/PopupLayer.h"
+#include "meta/PopupLayer.h"
 
 class EndLayer : public PopupLayer {
 public:

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "common/PopupLayer.h"
+#include "meta/PopupLayer.h"
 
 class InfoLayer : public PopupLayer {
 public:

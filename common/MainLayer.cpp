@@ -8,7 +8,7 @@
 #include "player/CLeversInfo.h"
 #include "player/CUserInfo.h"
 #include "player/GameConfig.h"
-#include "player/ScrambledRecord.h"
+#include "player/PlayerSave.h"
 
 MainLayer* MainLayer::m_pInstance = nullptr;
 
@@ -35,18 +35,8 @@ void showToast(const std::string& key) {
 
 MainLayer::MainLayer() { m_pInstance = this; }
 
-namespace {
-// One write for both, so a kill never leaves the profile and the level list apart.
-void savePlayerTogether() {
-    ScrambledRecord::writeTogether([] {
-        CUserInfo::sharedUserInfo()->saveUserInfo();
-        CLeversInfo::sharedLeversList()->saveLeverList();
-    });
-}
-}  // namespace
-
 MainLayer::~MainLayer() {
-    savePlayerTogether();
+    PlayerSave::saveProgress();  // profile and level list in one write
     // A screen that is gone must not receive the tick or messages.
     if (m_pInstance == this) {
         m_pInstance = nullptr;
@@ -69,7 +59,7 @@ engine::Scene* MainLayer::createScene(MainLayer* layer) {
 MainLayer* MainLayer::getInstance() { return m_pInstance; }
 
 void MainLayer::endGame() {
-    savePlayerTogether();
+    PlayerSave::saveProgress();  // profile and level list in one write
     engine::Director::getInstance()->end();
 }
 

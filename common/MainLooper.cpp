@@ -5,6 +5,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "player/ConfigTaskNovice.h"
 
 namespace {
 MainLooper* g_looper = nullptr;
@@ -37,9 +38,16 @@ void instanllAppMainLoop() { MainLooper::sharedLooper(); }
 MainLooper::MainLooper() {
     engine::Director::getInstance()->getScheduler()->schedule([this](float dt) { tick(dt); }, this, 1.0f,
                                                               engine::kRepeatForever, 0.0f, false, kTickKey);
+    // A novice task that finishes or hands out its reward tells the screen on show (message 5).
+    ConfigTaskNovice::setChangeListener([this] {
+        auto* message = new _Message();
+        message->what = LOOPER_MSG_TASK_NOVICE;
+        sendMessage(message);
+    });
 }
 
 MainLooper::~MainLooper() {
+    ConfigTaskNovice::setChangeListener(nullptr);
     engine::Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto& message : messages_) {

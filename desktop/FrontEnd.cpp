@@ -6,11 +6,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 #include "desktop/BoardScene.h"
 #include "desktop/GLRenderer.h"
 #include "desktop/GameWindow.h"
+#include "desktop/LoopStats.h"
 #include "desktop/OffscreenSurface.h"
 #include "desktop/PngCodec.h"
 #include "desktop/SdlAudioBackend.h"
@@ -33,48 +33,6 @@ constexpr float kLongestStep = 0.1f;
 using Clock = std::chrono::steady_clock;
 // Close to the process start: static initialisation runs before main.
 const Clock::time_point gProcessStart = Clock::now();
-
-double processCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-// Anonymous resident memory in megabytes, from /proc/self/status; -1 when unknown.
-double rssAnonMegabytes() {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    double kb = -1;
-    while (std::fgets(line, sizeof line, f))
-        if (std::sscanf(line, "RssAnon: %lf kB", &kb) == 1) break;
-    std::fclose(f);
-    return kb < 0 ? -1 : kb / 1024.0;
-}
-
-// What --stats prints: how the loop spent its time.
-struct LoopFigures {
-    double firstFrameMs = -1;
-    std::vector<double> movingStepMs;  // step + recording, frames where the picture changed
-    size_t steps = 0, draws = 0, movingDraws = 0, drawCalls = 0;
-    double movingWall = 0, idleWall = 0, idleCpu = 0;
-    double peakRssAnon = 0;
-
-    std::string json() const {
-        std::vector<double> sorted = movingStepMs;
-        std::sort(sorted.begin(), sorted.end());
-        auto pct = [&](double q) { return sorted.empty() ? 0.0 : sorted[static_cast<size_t>(q * (sorted.size() - 1))]; };
-        char buf[640];
-        std::snprintf(buf, sizeof buf,
-                      "{\"first_frame_ms\":%.1f,\"steps\":%zu,\"draws\":%zu,\"moving_fps\":%.1f,"
-                      "\"step_ms_median\":%.3f,\"step_ms_p95\":%.3f,\"draw_calls_last\":%zu,"
-                      "\"idle_seconds\":%.2f,\"idle_cpu_percent\":%.2f,\"rss_anon_mb_peak\":%.1f}",
-                      firstFrameMs, steps, draws, movingWall > 0 ? static_cast<double>(movingDraws) / movingWall : 0.0,
-                      pct(0.5), pct(0.95), drawCalls, idleWall, idleWall > 0 ? 100.0 * idleCpu / idleWall : 0.0,
-                      peakRssAnon);
-        return buf;
-    }
-};
 
 bool readNumber(const std::string& text, double& out) {
     char* end = nullptr;
@@ -101,7 +59,10 @@ std::string usageText() {
            "                     at T virtual seconds, in design points\n"
            "  --run-for SECONDS  ends the game after that many seconds of wall-clock time\n"
            "  --autoplay         drags pieces with a simulated mouse (for measurements)\n"
-           "  --stats            prints frame, CPU and memory figures at the end, one JSON line\n";
+           "  --stats            prints frame, CPU and memory figures at the end, one JSON line\n"
+           "  --fit MODE         letterbox (the window's default: proportions kept, a backdrop\n"
+           "                     around) or exact (stretched over the window; screenshots' default)\n"
+           "  --redraw MODE      changed (only what changed on the screen, the default) or full\n";
 }
 
 bool parseScriptedInput(const std::string& text, ScriptedInput& out) {
@@ -222,6 +183,26 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
             options.inputs.push_back(input);
             std::stable_sort(options.inputs.begin(), options.inputs.end(),
                              [](const ScriptedInput& l, const ScriptedInput& r) { return l.at < r.at; });
+        } else if (a == "--fit") {
+            if (!value(v)) return false;
+            if (v == "letterbox") {
+                options.fit = Fit::Letterbox;
+            } else if (v == "exact") {
+                options.fit = Fit::Exact;
+            } else {
+                error = "--fit takes letterbox or exact, not '" + v + "'";
+                return false;
+            }
+        } else if (a == "--redraw") {
+            if (!value(v)) return false;
+            if (v == "changed") {
+                options.redraw = RedrawMode::ChangedRegions;
+            } else if (v == "full") {
+                options.redraw = RedrawMode::Full;
+            } else {
+                error = "--redraw takes changed or full, not '" + v + "'";
+                return false;
+            }
         } else if (a == "--screenshot") {
             if (!value(options.screenshot)) return false;
         } else if (a == "--assets") {
@@ -247,6 +228,25 @@ void setUpSearchPaths(const Options& options) {
     common::useBuiltContent(options.assets.empty() ? std::vector<std::string>{} : std::vector<std::string>{options.assets});
 }
 
+void applyFit(engine::GLView& view, engine::Size design, Fit fit) {
+    if (fit == Fit::Exact) {
+        view.setFitMargins({0, 0});
+        view.setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::EXACT_FIT);
+    } else {
+        view.setFitMargins({kFitMargin, 0});
+        view.setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::SHOW_ALL);
+    }
+}
+
+Placement placementOf(const engine::GLView& view) {
+    Placement p;
+    p.width = static_cast<int>(std::lround(view.getFrameSize().width));
+    p.height = static_cast<int>(std::lround(view.getFrameSize().height));
+    p.viewport = view.getViewPortRect();
+    p.sceneArea = view.getFittedRect();
+    return p;
+}
+
 // ---- Running --------------------------------------------------------------------------------
 
 FrontEnd::FrontEnd(Options options) : options_(std::move(options)) {
@@ -267,13 +267,19 @@ int FrontEnd::run() {
 int FrontEnd::runOffscreen() {
     auto* director = engine::Director::getInstance();
     const engine::Size design = director->getWinSize();
-    const int width = options_.width ? options_.width : static_cast<int>(design.width);
+    const Fit fit = options_.fit.value_or(Fit::Exact);
+    const float margin = fit == Fit::Letterbox ? kFitMargin : 0;
+    const int width = options_.width ? options_.width : static_cast<int>(design.width + 2 * margin);
     const int height = options_.height ? options_.height : static_cast<int>(design.height);
     OffscreenSurface surface;
     if (!surface.create(width, height)) return 2;
     GLRenderer renderer;
     if (!renderer.init()) return 2;
     renderer.setDesignSize(design);
+    engine::RefPtr<engine::GLView> view(
+        engine::GLView::createWithRect("Tivra", engine::Rect(0, 0, static_cast<float>(width), static_cast<float>(height))));
+    applyFit(*view, design, fit);
+    renderer.setPlacement(placementOf(*view));
     engine::Scene* scene = makeFirstScene();
     if (!scene) return 2;
     director->runWithScene(scene);
@@ -304,7 +310,7 @@ int FrontEnd::runOffscreen() {
     director->advance(static_cast<float>(options_.after - director->getTotalTime()));
     renderer.recordTree(director->getRunningScene());
     surface.bind();
-    renderer.submit(width, height);
+    renderer.draw(placementOf(*view));
     const bool ok = writePng(options_.screenshot, renderer.readPixels(width, height), width, height);
     engine::logInfo("desktop", "screenshot at %.3f s: %s (%zu draw calls, %s)", director->getTotalTime(),
                     options_.screenshot.c_str(), renderer.getStats().drawCalls, surface.describe().c_str());
@@ -323,18 +329,23 @@ int FrontEnd::runWindowed() {
     {
         GameWindow window;
         GLRenderer renderer;
-        if (!window.open("Tivra", options_.width, options_.height, design) || !renderer.init()) {
+        const Fit fit = options_.fit.value_or(Fit::Letterbox);
+        // A window of the shape the fit shows best: the design area and its margins.
+        const engine::Size shape{design.width + (fit == Fit::Letterbox ? 2 * kFitMargin : 0), design.height};
+        if (!window.open("Tivra", options_.width, options_.height, shape) || !renderer.init()) {
             SDL_Quit();
             return 2;
         }
         renderer.setDesignSize(design);
+        renderer.setRedrawMode(options_.redraw);
         // The view fits the design size to the framebuffer and maps the mouse back onto it.
         int pixelsWide = 0, pixelsHigh = 0;
         window.sizeInPixels(pixelsWide, pixelsHigh);
         engine::GLView* view = engine::GLView::createWithRect(
             "Tivra", engine::Rect(0, 0, static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh)));
-        view->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::EXACT_FIT);
+        applyFit(*view, design, fit);
         director->setOpenGLView(view);
+        renderer.setPlacement(placementOf(*view));
         // Follows the framebuffer's size (resizes, moves between screens).
         auto fitView = [&] {
             int w = 0, h = 0;
@@ -362,11 +373,11 @@ int FrontEnd::runWindowed() {
         director->setRenderer(&renderer);
         director->runWithScene(makeFirstScene());
 
-        bool mouseDown = false, background = false, mustDraw = true, moving = true;
+        bool mouseDown = false, background = false, mustDraw = true, exposed = false, moving = true;
         auto last = Clock::now();
         const auto started = last;
-        LoopFigures figures;
-        double cpuMark = processCpuSeconds();
+        LoopStats figures;
+        double cpuMark = LoopStats::processCpuSeconds();
         auto& autoplayRandom = engine::Random::source("desktop autoplay");
         double nextAutoplay = 1.0;
         // A drag of one cell from a random cell, as SDL mouse events in window points.
@@ -423,9 +434,13 @@ int FrontEnd::runWindowed() {
                 case SDL_WINDOWEVENT_MINIMIZED: toBackground(); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_RESTORED: toForeground(); break;
-                case SDL_WINDOWEVENT_EXPOSED: mustDraw = true; break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    exposed = true;
+                    mustDraw = true;
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     fitView();
+                    renderer.forgetDrawnFrame();
                     mustDraw = true;
                     break;
                 default: break;
@@ -494,36 +509,41 @@ int FrontEnd::runWindowed() {
             const bool input = director->getInputCount() != inputBefore;
             if (elapsed < interval * 0.9f && !input && !mustDraw) continue;
             last = now;
+            // An uncovered window shows its kept back buffer again; one that swaps draws anew.
+            if (exposed && !window.presentAgain()) renderer.forgetDrawnFrame();
+            exposed = mustDraw = false;
+            LoopStats::Pass pass;
+            pass.wallSeconds = elapsed;
             const auto stepStart = Clock::now();
             renderer.beginFrame();
             director->step(std::min(elapsed, kLongestStep));
-            const bool changed = renderer.hasFrameChanged();
-            const double stepMs = std::chrono::duration<double, std::milli>(Clock::now() - stepStart).count();
-            ++figures.steps;
-            if (changed || mustDraw) {
-                fitView();
-                renderer.submit(view->getViewPortRect());
-                window.swap();
-                mustDraw = false;
-                ++figures.draws;
-                figures.drawCalls = renderer.getStats().drawCalls;
-                if (figures.firstFrameMs < 0)
-                    figures.firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - gProcessStart).count();
+            const auto drawStart = Clock::now();
+            pass.stepMs = std::chrono::duration<double, std::milli>(drawStart - stepStart).count();
+            fitView();
+            const Placement placement = placementOf(*view);
+            const std::vector<PixelRect>& changed = renderer.draw(placement, window.keepsBackBuffer());
+            pass.presented = !changed.empty();
+            if (pass.presented) {
+                window.present(changed);
+                const GLRenderer::Stats& drawn = renderer.getStats();
+                pass.drawCalls = drawn.drawCalls;
+                const double designPixels = static_cast<double>(placement.viewport.size.width) *
+                                            static_cast<double>(placement.viewport.size.height);
+                pass.drawnShare = static_cast<double>(drawn.pixels) / std::max(1.0, designPixels);
+                pass.drawMs = std::chrono::duration<double, std::milli>(Clock::now() - drawStart).count();
+                if (!figures.started()) {
+                    figures.firstFrame(std::chrono::duration<double, std::milli>(Clock::now() - gProcessStart).count());
+                    cpuMark = LoopStats::processCpuSeconds();
+                    pass.wallSeconds = 0;  // the run starts at its first frame
+                }
             }
-            if (changed) {
-                figures.movingStepMs.push_back(stepMs);
-                figures.movingWall += elapsed;
-                ++figures.movingDraws;
-            }
-            // The whole iteration, waiting included, counts as idle when nothing moved.
-            const double cpuNow = processCpuSeconds();
-            if (!changed && !moving) {
-                figures.idleWall += elapsed;
-                figures.idleCpu += cpuNow - cpuMark;
-            }
+            const double cpuNow = LoopStats::processCpuSeconds();
+            pass.cpuSeconds = cpuNow - cpuMark;
             cpuMark = cpuNow;
-            moving = changed || director->getActionManager()->getNumberOfRunningActions() > 0;
-            if (options_.stats && figures.steps % 60 == 0) figures.peakRssAnon = std::max(figures.peakRssAnon, rssAnonMegabytes());
+            figures.pass(pass);
+            moving = pass.presented || director->getActionManager()->getNumberOfRunningActions() > 0;
+            if (options_.stats && figures.started() && pass.stepMs >= 0 && director->getTotalFrames() % 60 == 0)
+                figures.sampleMemory();
         }
         if (options_.stats) std::printf("%s\n", figures.json().c_str());
         director->setRenderer(nullptr);

@@ -2,11 +2,13 @@
 // running: in a window (the game, played with the mouse) or off-screen (a PNG of one frame).
 //
 // In a window the loop waits on SDL events. While something moves it steps the director and
-// draws at 60 frames a second; once a frame records exactly what the last one drew it stops
-// drawing and wakes only for input or the board's timers (a step every 50 ms, no drawing
-// unless the picture changes). An engine view fits the 640 by 1136 design size to the window's
-// framebuffer with the exact-fit policy and maps the mouse back onto it; the mouse is touch 0, Escape is the back key, the close button ends the
-// game and losing focus or minimising sends the game to the background.
+// draws at 60 frames a second, and each frame draws only what changed on the screen; once a
+// frame changes nothing it draws and presents nothing and the loop wakes only for input or the
+// board's timers (a step every 50 ms). An engine view fits the 640 by 1136 design size to the
+// window's framebuffer, letterboxed by default (one scale, the design's proportions kept, the
+// board's frame never cut, a backdrop in the margins) or stretched with the exact fit; it maps
+// the mouse back onto the design. The mouse is touch 0, Escape is the back key, the close
+// button ends the game and losing focus or minimising sends the game to the background.
 //
 //   tivra                 (the home screen)
 //   tivra --level 3
@@ -20,7 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "desktop/GLRenderer.h"
+
 namespace engine {
+class GLView;
 class Scene;
 }
 
@@ -33,6 +38,16 @@ struct ScriptedInput {
     float x = 0, y = 0, amount = 0;
     float at = 0;
 };
+
+// How the design area fits the window.
+enum class Fit : uint8_t {
+    Letterbox,  // one scale, the design area and its side margins in view, a backdrop around
+    Exact,      // the design area stretched over the whole window, each axis on its own
+};
+
+// Design points kept in view beside the design area when letterboxed: a 9-wide board's frame
+// reaches 2.5 points past its left edge.
+inline constexpr float kFitMargin = 8;
 
 struct Options {
     int level = 1;
@@ -51,6 +66,9 @@ struct Options {
     float runFor = 0;
     bool autoplay = false;
     bool stats = false;
+    // Letterboxed in a window, exact (the design size) for screenshots unless asked.
+    std::optional<Fit> fit;
+    RedrawMode redraw = RedrawMode::ChangedRegions;
 };
 
 // Reads one --input value; false when it has not the form above.
@@ -62,6 +80,10 @@ std::string usageText();
 
 // Search paths: --assets, then the build's generated content, then the source tree's assets.
 void setUpSearchPaths(const Options& options);
+// Sets `view` to fit the design size as `fit` says.
+void applyFit(engine::GLView& view, engine::Size design, Fit fit);
+// Where the renderer draws for `view`: its frame, the design area and the area kept in view.
+Placement placementOf(const engine::GLView& view);
 
 // Makes the first scene (the game's start-up); without one the board of `options.level` shows.
 using SceneFactory = std::function<engine::Scene*(const Options&)>;

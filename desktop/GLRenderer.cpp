@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
+#include "desktop/FrameDiff.h"
 #include "desktop/PngCodec.h"
 #include "desktop/TextureAtlas.h"
 #include "engine/Bone.h"
@@ -18,6 +20,13 @@ namespace desktop {
 namespace {
 
 constexpr int kMaxClipDepth = 8;  // one stencil bit each
+constexpr int kCopyProgram = 3;
+// Frames in a row the leading pieces must stay the same before they are cached, and before a
+// valid cache is made again with more of them.
+constexpr size_t kCacheAfterFrames = 10;
+constexpr size_t kGrowCacheAfterFrames = 120;
+// A changed region above this share of the scene is drawn as one rectangle.
+constexpr double kWholeSceneShare = 0.6;
 uint64_t gNextSerial = 1;
 
 const char* kVertexShader = R"(
@@ -25,10 +34,11 @@ attribute vec2 a_position;
 attribute vec2 a_uv;
 attribute vec4 a_color;
 uniform vec2 u_scale;
+uniform vec2 u_offset;
 varying vec2 v_uv;
 varying vec4 v_color;
 void main() {
-    gl_Position = vec4(a_position * u_scale - 1.0, 0.0, 1.0);
+    gl_Position = vec4(a_position * u_scale + u_offset, 0.0, 1.0);
     v_uv = a_uv;
     v_color = a_color;
 }
@@ -71,6 +81,16 @@ void main() {
 }
 )";
 
+// Copies a frame texture's pixels as they are.
+const char* kCopyShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_uv;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_uv);
+}
+)";
+
 GLuint compileShader(GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &source, nullptr);
@@ -110,9 +130,19 @@ void colorBytes(engine::Color3B color, float alpha, uint8_t (&out)[4]) {
     out[3] = static_cast<uint8_t>(std::lround(alpha * 255));
 }
 
+DrawVertex vertexAt(engine::Vec2 p, float u, float v, const uint8_t (&rgba)[4]) {
+    return {p.x, p.y, u, v, rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
 }  // namespace
 
-// What the renderer keeps in a texture: where its pixels are on the GPU.
+Placement Placement::whole(int width, int height) {
+    const engine::Rect all(0, 0, static_cast<float>(width), static_cast<float>(height));
+    return {width, height, all, all};
+}
+
+// What the renderer keeps in a texture: where its pixels are on the GPU, and whether any of
+// them is transparent.
 class GLRenderer::Entry : public engine::Texture2D::BackendData {
 public:
     Entry(std::shared_ptr<bool> alive, uint64_t serial) : alive_(std::move(alive)), serial_(serial) {}
@@ -124,29 +154,37 @@ public:
     unsigned texture = 0;
     bool standalone = false;
     TextureView view;
-    uint32_t version = 0;
+    uint32_t version = 0;        // the texture's pixels version last uploaded
+    uint32_t upload = 0;         // which upload of the renderer the pixels came with
+    bool opaque = false;         // every pixel's alpha is 255
+    bool empty = false;          // every pixel's alpha is 0
 
 private:
     std::shared_ptr<bool> alive_;
     uint64_t serial_;
 };
 
-GLRenderer::GLRenderer() : alive_(std::make_shared<bool>(true)), serial_(gNextSerial++) {}
+GLRenderer::GLRenderer() : alive_(std::make_shared<bool>(true)), serial_(gNextSerial++) {
+    setDesignSize(designSize_);
+}
 
 GLRenderer::~GLRenderer() {
     *alive_ = false;
     if (!ready_) return;
     engine::TextureCache::getInstance()->setDecoder(nullptr);
     atlas_.reset();
+    cache_.release();
+    canvas_.release();
     for (ProgramInfo& p : programs_) glDeleteProgram(p.id);
     glDeleteBuffers(1, &vertexBuffer_);
+    glDeleteBuffers(1, &quadBuffer_);
 }
 
 bool GLRenderer::buildPrograms() {
-    const char* fragments[3] = {kTexturedShader, kGrayShader, kStencilShader};
+    const char* fragments[4] = {kTexturedShader, kGrayShader, kStencilShader, kCopyShader};
     GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader);
     if (!vs) return false;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragments[i]);
         if (!fs) return false;
         GLuint program = glCreateProgram();
@@ -167,6 +205,7 @@ bool GLRenderer::buildPrograms() {
         }
         programs_[i].id = program;
         programs_[i].uScale = glGetUniformLocation(program, "u_scale");
+        programs_[i].uOffset = glGetUniformLocation(program, "u_offset");
         programs_[i].uTexture = glGetUniformLocation(program, "u_texture");
         programs_[i].uThreshold = glGetUniformLocation(program, "u_threshold");
     }
@@ -182,6 +221,7 @@ bool GLRenderer::init() {
     }
     if (!buildPrograms()) return false;
     glGenBuffers(1, &vertexBuffer_);
+    glGenBuffers(1, &quadBuffer_);
     atlas_ = std::make_unique<TextureAtlas>();
     ready_ = true;
     // Asynchronous loads decode on their worker, so the first draw only uploads.
@@ -192,6 +232,31 @@ bool GLRenderer::init() {
     engine::logInfo("desktop", "drawing with %s (%s)", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                     reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     return true;
+}
+
+void GLRenderer::setDesignSize(engine::Size size) {
+    designSize_ = size;
+    const int w = static_cast<int>(std::lround(size.width)), h = static_cast<int>(std::lround(size.height));
+    setPlacement(Placement::whole(w, h));
+}
+
+void GLRenderer::setBackdrop(engine::Color4B top, engine::Color4B bottom) {
+    backdropTop_ = top;
+    backdropBottom_ = bottom;
+    forgetDrawnFrame();
+}
+
+void GLRenderer::setPlacement(const Placement& placement) {
+    placement_ = placement;
+    // The scene area in design points: what lies wholly outside it is not recorded.
+    const PixelRect area = sceneRect(placement);
+    const engine::Rect& vp = placement.viewport;
+    const float sx = vp.size.width / designSize_.width, sy = vp.size.height / designSize_.height;
+    cullBounds_ = {};
+    if (sx > 0 && sy > 0) {
+        cullBounds_.add((static_cast<float>(area.x0) - vp.origin.x) / sx, (static_cast<float>(area.y0) - vp.origin.y) / sy);
+        cullBounds_.add((static_cast<float>(area.x1) - vp.origin.x) / sx, (static_cast<float>(area.y1) - vp.origin.y) / sy);
+    }
 }
 
 size_t GLRenderer::glTextureCount() const {
@@ -227,13 +292,22 @@ bool GLRenderer::uploadEntry(engine::Texture2D* texture, Entry& entry) {
         w = h = std::max(w, h);
     }
     premultiply(rgba);
+    bool opaque = true, empty = true;
+    for (size_t i = 3; i < rgba.size(); i += 4) {
+        opaque = opaque && rgba[i] == 255;
+        empty = empty && rgba[i] == 0;
+    }
+    entry.opaque = opaque;
+    entry.empty = empty;
     entry.version = texture->getPixelsVersion();
+    entry.upload = ++uploads_;
     entry.view.width = w;
     entry.view.height = h;
     TextureAtlas::Place place;
     if (!dynamic && !entry.standalone && !entry.texture && atlas_->add(rgba.data(), w, h, place)) {
         const float page = static_cast<float>(atlas_->pageSize());
         entry.texture = place.texture;
+        entry.upload = 0;  // a place on a page never changes its pixels
         entry.view = {place.texture, place.x / page, place.y / page, (place.x + w) / page, (place.y + h) / page, w, h};
         return true;
     }
@@ -248,6 +322,7 @@ bool GLRenderer::uploadEntry(engine::Texture2D* texture, Entry& entry) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
     glBindTexture(GL_TEXTURE_2D, entry.texture);
+    boundTexture_ = entry.texture;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     entry.view = {entry.texture, 0, 0, 1, 1, w, h};
@@ -263,10 +338,8 @@ GLRenderer::Entry* GLRenderer::entryOf(engine::Texture2D* texture) {
         entry = fresh.get();
         texture->setBackendData(std::move(fresh));
         uploadEntry(texture, *entry);
-        texturesChanged_ = true;
     } else if (texture->hasPixels() && entry->version != texture->getPixelsVersion()) {
         uploadEntry(texture, *entry);
-        texturesChanged_ = true;
     }
     return entry;
 }
@@ -279,10 +352,9 @@ GLRenderer::TextureView GLRenderer::viewOf(engine::Texture2D* texture) {
 // ---- Recording ------------------------------------------------------------------------------
 
 void GLRenderer::beginFrame() {
-    vertices_.clear();
-    commands_.clear();
-    texturesChanged_ = false;
-    clipDepth_ = 0;
+    // The list last drawn is kept to compare the new frame with.
+    if (current_ == drawn_) current_ = 1 - current_;
+    lists_[current_].clear();
     writingStencil_ = false;
 }
 
@@ -292,45 +364,34 @@ void GLRenderer::recordTree(engine::Node* root) {
 }
 
 bool GLRenderer::hasFrameChanged() const {
-    return !submittedOnce_ || texturesChanged_ || vertices_ != submittedVertices_ || commands_ != submittedCommands_;
+    if (drawn_ < 0) return true;
+    if (drawn_ == current_) return false;
+    return !compareFrames(lists_[drawn_], lists_[current_]).areas.empty();
 }
 
-GLRenderer::Command& GLRenderer::commandFor(unsigned texture, Program program, Blend blend) {
-    float threshold = program == Program::Stencil ? stencilThreshold_ : 1.0f;
-    if (!commands_.empty()) {
-        Command& last = commands_.back();
-        if (last.kind == Command::Kind::Draw && last.texture == texture && last.program == program &&
-            last.blend == blend && last.threshold == threshold)
-            return last;
-    }
-    Command cmd;
-    cmd.program = program;
-    cmd.blend = blend;
-    cmd.texture = texture;
-    cmd.threshold = threshold;
-    cmd.first = static_cast<uint32_t>(vertices_.size());
-    commands_.push_back(cmd);
-    return commands_.back();
+DrawState GLRenderer::stateFor(unsigned texture, uint32_t version, Program program, Blend blend) const {
+    DrawState state;
+    state.texture = texture;
+    state.textureVersion = version;
+    state.program = writingStencil_ ? Program::Stencil : program;
+    state.blend = writingStencil_ && blend == Blend::Opaque ? Blend::Normal : blend;
+    state.threshold = state.program == Program::Stencil ? stencilThreshold_ : 1.0f;
+    return state;
 }
 
-void GLRenderer::addQuad(unsigned texture, Program program, Blend blend, const Corner (&corners)[4],
-                         const engine::AffineTransform& toWorld, const uint8_t (&rgba)[4]) {
+void GLRenderer::addQuad(const DrawState& state, const Corner (&corners)[4], const engine::AffineTransform& toWorld,
+                         const uint8_t (&rgba)[4]) {
     engine::Vec2 w[4];
-    float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
+    Bounds bounds;
     for (int i = 0; i < 4; ++i) {
         w[i] = toWorld.apply(corners[i].position);
-        minX = std::min(minX, w[i].x);
-        maxX = std::max(maxX, w[i].x);
-        minY = std::min(minY, w[i].y);
-        maxY = std::max(maxY, w[i].y);
+        bounds.add(w[i].x, w[i].y);
     }
-    if (maxX < 0 || maxY < 0 || minX > designSize_.width || minY > designSize_.height) return;  // off screen
-    if (writingStencil_) program = Program::Stencil;
-    Command& cmd = commandFor(texture, program, blend);
+    if (!bounds.intersects(cullBounds_)) return;  // off screen
     static constexpr int kOrder[6] = {0, 1, 2, 2, 1, 3};
-    for (int i : kOrder)
-        vertices_.push_back({w[i].x, w[i].y, corners[i].u, corners[i].v, rgba[0], rgba[1], rgba[2], rgba[3]});
-    cmd.count += 6;
+    DrawVertex v[6];
+    for (int i = 0; i < 6; ++i) v[i] = vertexAt(w[kOrder[i]], corners[kOrder[i]].u, corners[kOrder[i]].v, rgba);
+    lists_[current_].append(state, v, 6);
 }
 
 void GLRenderer::drawPicture(engine::Texture2D* texture, const engine::Rect& rect, bool rotated, engine::Vec2 origin,
@@ -339,6 +400,10 @@ void GLRenderer::drawPicture(engine::Texture2D* texture, const engine::Rect& rec
     if (opacity == 0 && !writingStencil_) return;
     Entry* entry = entryOf(texture);
     if (!entry) return;
+    // A picture without a visible pixel changes nothing on the screen (the stencil, which
+    // may count the whole quad, still takes it).
+    if (entry->empty && !writingStencil_) return;
+    if (blend == Blend::Normal && opacity == 255 && entry->opaque) blend = Blend::Opaque;
     const TextureView& view = entry->view;
     const float su = (view.u1 - view.u0) / static_cast<float>(std::max(view.width, 1));
     const float sv = (view.v1 - view.v0) / static_cast<float>(std::max(view.height, 1));
@@ -378,7 +443,7 @@ void GLRenderer::drawPicture(engine::Texture2D* texture, const engine::Rect& rec
     }
     uint8_t rgba[4];
     colorBytes(color, opacity / 255.0f, rgba);
-    addQuad(view.glTexture, program, blend, q, toWorld, rgba);
+    addQuad(stateFor(view.glTexture, entry->upload, program, blend), q, toWorld, rgba);
 }
 
 void GLRenderer::drawSprite(const engine::Sprite& sprite, const engine::AffineTransform& nodeToWorld) {
@@ -407,24 +472,35 @@ void GLRenderer::drawColorRect(const engine::Rect& rect, const engine::AffineTra
                    {{rect.getMaxX(), rect.getMaxY()}, u, v}};
     uint8_t rgba[4];
     colorBytes({color.r, color.g, color.b}, color.a / 255.0f, rgba);
-    addQuad(atlas_->whiteTexture(), Program::Textured, Blend::Normal, q, nodeToWorld, rgba);
+    addQuad(stateFor(atlas_->whiteTexture(), 0, Program::Textured, color.a == 255 ? Blend::Opaque : Blend::Normal), q,
+            nodeToWorld, rgba);
 }
 
 void GLRenderer::drawTriangles(const engine::ColorVertex* corners, size_t count,
                                const engine::AffineTransform& nodeToWorld, uint8_t opacity) {
     if (!ready_ || !corners || count < 3) return;
     const float u = atlas_->whiteU(), v = atlas_->whiteV();
-    Command& cmd = commandFor(atlas_->whiteTexture(), writingStencil_ ? Program::Stencil : Program::Textured,
-                              Blend::Normal);
+    std::vector<DrawVertex> out;
+    out.reserve(count);
+    bool opaque = opacity == 255;
     const size_t whole = count - count % 3;
-    for (size_t i = 0; i < whole; ++i) {
-        const engine::ColorVertex& c = corners[i];
-        engine::Vec2 p = nodeToWorld.apply(c.position);
-        uint8_t rgba[4];
-        colorBytes({c.color.r, c.color.g, c.color.b}, c.color.a / 255.0f * opacity / 255.0f, rgba);
-        vertices_.push_back({p.x, p.y, u, v, rgba[0], rgba[1], rgba[2], rgba[3]});
+    for (size_t i = 0; i < whole; i += 3) {
+        DrawVertex t[3];
+        bool visible = writingStencil_;
+        for (size_t k = 0; k < 3; ++k) {
+            const engine::ColorVertex& c = corners[i + k];
+            uint8_t rgba[4];
+            colorBytes({c.color.r, c.color.g, c.color.b}, c.color.a / 255.0f * opacity / 255.0f, rgba);
+            t[k] = vertexAt(nodeToWorld.apply(c.position), u, v, rgba);
+            visible = visible || rgba[0] || rgba[1] || rgba[2] || rgba[3];
+            opaque = opaque && rgba[3] == 255;
+        }
+        // A triangle of nothing but transparent black changes no pixel.
+        if (visible) out.insert(out.end(), t, t + 3);
     }
-    cmd.count += static_cast<uint32_t>(whole);
+    if (out.empty()) return;
+    lists_[current_].append(stateFor(atlas_->whiteTexture(), 0, Program::Textured, opaque ? Blend::Opaque : Blend::Normal),
+                            out.data(), out.size());
 }
 
 void GLRenderer::drawBone(const engine::Bone& bone, const engine::AffineTransform& nodeToWorld) {
@@ -443,15 +519,20 @@ void GLRenderer::drawParticles(const engine::ParticleSystem& system, const engin
     if (views.empty()) return;
     const std::string path = system.getTexturePath();
     TextureView view;
+    uint32_t version = 0;
     if (path.empty()) {
         const TextureAtlas::Place& dot = atlas_->dot();
         const float page = static_cast<float>(atlas_->pageSize());
         view = {dot.texture, dot.x / page, dot.y / page, (dot.x + TextureAtlas::kDotSize) / page,
                 (dot.y + TextureAtlas::kDotSize) / page, TextureAtlas::kDotSize, TextureAtlas::kDotSize};
     } else {
-        view = viewOf(engine::TextureCache::getInstance()->addImage(path));
+        Entry* entry = entryOf(engine::TextureCache::getInstance()->addImage(path));
+        if (!entry) return;
+        view = entry->view;
+        version = entry->upload;
     }
-    const Blend blend = system.isAdditive() ? Blend::Additive : Blend::Normal;
+    const DrawState state = stateFor(view.glTexture, version, Program::Textured,
+                                     system.isAdditive() ? Blend::Additive : Blend::Normal);
     const float opacity = system.getDisplayedOpacity() / 255.0f;
     for (const engine::ParticleView& p : views) {
         const float half = p.size / 2;
@@ -466,110 +547,212 @@ void GLRenderer::drawParticles(const engine::ParticleSystem& system, const engin
         auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
         const float alpha = std::clamp(p.color.a * opacity, 0.0f, 1.0f);
         uint8_t rgba[4] = {byte(p.color.r * alpha), byte(p.color.g * alpha), byte(p.color.b * alpha), byte(alpha)};
-        addQuad(view.glTexture, Program::Textured, blend, q, nodeToWorld, rgba);
+        addQuad(state, q, nodeToWorld, rgba);
     }
 }
 
 void GLRenderer::beginClip(bool inverted, float alphaThreshold) {
-    Command cmd;
-    cmd.kind = Command::Kind::ClipBegin;
-    cmd.inverted = inverted;
-    cmd.level = clipDepth_++;
-    commands_.push_back(cmd);
+    lists_[current_].beginClip(inverted, alphaThreshold);
     writingStencil_ = true;
     stencilThreshold_ = alphaThreshold >= 1.0f ? -1.0f : alphaThreshold;
 }
 
 void GLRenderer::beginClipContent() {
-    Command cmd;
-    cmd.kind = Command::Kind::ClipContent;
-    cmd.level = clipDepth_ - 1;
-    commands_.push_back(cmd);
+    lists_[current_].beginClipContent();
     writingStencil_ = false;
 }
 
-void GLRenderer::endClip() {
-    if (clipDepth_ == 0) return;
-    Command cmd;
-    cmd.kind = Command::Kind::ClipEnd;
-    cmd.level = --clipDepth_;
-    commands_.push_back(cmd);
+void GLRenderer::endClip() { lists_[current_].endClip(); }
+
+// ---- Drawing --------------------------------------------------------------------------------
+
+PixelRect GLRenderer::sceneRect(const Placement& placement) const {
+    const PixelRect all{0, 0, placement.width, placement.height};
+    const engine::Rect& a = placement.sceneArea;
+    if (a.size.width <= 0 || a.size.height <= 0) return all;
+    return PixelRect{static_cast<int>(std::floor(a.getMinX())), static_cast<int>(std::floor(a.getMinY())),
+                     static_cast<int>(std::ceil(a.getMaxX())), static_cast<int>(std::ceil(a.getMaxY()))}
+        .intersect(all);
 }
 
-// ---- Submitting -----------------------------------------------------------------------------
-
-void GLRenderer::submit(int width, int height) {
-    submit(engine::Rect(0, 0, static_cast<float>(width), static_cast<float>(height)));
+// Every pixel a piece of these bounds can touch, with a pixel to spare for rounding.
+PixelRect GLRenderer::toPixels(const Bounds& b, const Placement& placement) const {
+    const engine::Rect& vp = placement.viewport;
+    const float sx = vp.size.width / designSize_.width, sy = vp.size.height / designSize_.height;
+    auto lo = [](float v) { return static_cast<int>(std::clamp(std::floor(v) - 1.0f, -1e6f, 1e6f)); };
+    auto hi = [](float v) { return static_cast<int>(std::clamp(std::ceil(v) + 1.0f, -1e6f, 1e6f)); };
+    return {lo(vp.origin.x + b.minX * sx), lo(vp.origin.y + b.minY * sy), hi(vp.origin.x + b.maxX * sx),
+            hi(vp.origin.y + b.maxY * sy)};
 }
 
-void GLRenderer::submit(const engine::Rect& viewport) {
-    if (!ready_) return;
+// The commands that draw pieces `piece` onwards. Only a piece outside every clip can start a
+// span, so every clip command belongs wholly to one side.
+GLRenderer::Span GLRenderer::spanFrom(size_t piece) const {
+    const DrawList& list = recorded();
+    Span span;
+    span.endVertex = static_cast<uint32_t>(list.vertices().size());
+    if (piece == 0) return span;
+    span.firstVertex = piece < list.pieces().size() ? list.pieces()[piece].first : span.endVertex;
+    const auto& commands = list.commands();
+    while (span.firstCommand < commands.size()) {
+        const DrawCommand& c = commands[span.firstCommand];
+        const bool after = c.kind == DrawCommand::Kind::Draw ? c.first + c.count > span.firstVertex
+                                                             : c.first >= span.firstVertex;
+        if (after) break;
+        ++span.firstCommand;
+    }
+    return span;
+}
+
+void GLRenderer::bindVertices(unsigned buffer) {
+    if (boundBuffer_ == buffer) return;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, u)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DrawVertex),
+                          reinterpret_cast<void*>(offsetof(DrawVertex, r)));
+    boundBuffer_ = buffer;
+}
+
+void GLRenderer::useProgram(int program, Space space, const Placement& placement) {
+    if (program == boundProgram_ && space == boundSpace_) return;
+    const ProgramInfo& info = programs_[program];
+    if (program != boundProgram_) glUseProgram(info.id);
+    const float w = static_cast<float>(placement.width), h = static_cast<float>(placement.height);
+    if (space == Space::Pixels) {
+        glUniform2f(info.uScale, 2 / w, 2 / h);
+        glUniform2f(info.uOffset, -1, -1);
+    } else {
+        const engine::Rect& vp = placement.viewport;
+        glUniform2f(info.uScale, 2 * vp.size.width / designSize_.width / w, 2 * vp.size.height / designSize_.height / h);
+        glUniform2f(info.uOffset, 2 * vp.origin.x / w - 1, 2 * vp.origin.y / h - 1);
+    }
+    boundProgram_ = program;
+    boundSpace_ = space;
+    boundThreshold_ = -2;
+}
+
+void GLRenderer::useBlend(Blend blend) {
+    const int b = static_cast<int>(blend);
+    if (b == boundBlend_) return;
+    if (blend == Blend::Opaque) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+        if (blend == Blend::Additive)
+            glBlendFunc(GL_ONE, GL_ONE);
+        else
+            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    boundBlend_ = b;
+}
+
+void GLRenderer::beginDrawing(const Placement& placement) {
     stats_ = {};
-    stats_.vertices = vertices_.size();
-    glViewport(static_cast<GLint>(std::lround(viewport.origin.x)), static_cast<GLint>(std::lround(viewport.origin.y)),
-               static_cast<GLsizei>(std::lround(viewport.size.width)),
-               static_cast<GLsizei>(std::lround(viewport.size.height)));
+    stats_.vertices = recorded().vertices().size();
+    glViewport(0, 0, placement.width, placement.height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xFF);
-    glClearStencil(0);
-    glClearColor(clearColor_.r / 255.0f, clearColor_.g / 255.0f, clearColor_.b / 255.0f, clearColor_.a / 255.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glEnable(GL_BLEND);
-
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-                 GL_STREAM_DRAW);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
     glActiveTexture(GL_TEXTURE0);
+    boundProgram_ = boundBlend_ = -1;
+    boundTexture_ = boundBuffer_ = 0;
+    boundThreshold_ = -2;
+    const std::vector<DrawVertex>& vertices = recorded().vertices();
+    bindVertices(vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(DrawVertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+}
 
-    const float sx = 2.0f / designSize_.width, sy = 2.0f / designSize_.height;
-    for (ProgramInfo& p : programs_) {
-        glUseProgram(p.id);
-        glUniform2f(p.uScale, sx, sy);
-        glUniform1i(p.uTexture, 0);
+// A quad over the whole framebuffer: the backdrop's gradient (Textured, on the white texel) or
+// a frame texture copied pixel for pixel.
+void GLRenderer::drawScreenQuad(Program program, unsigned texture, const engine::Color4B& top,
+                                const engine::Color4B& bottom, const Placement& placement) {
+    const float w = static_cast<float>(placement.width), h = static_cast<float>(placement.height);
+    const bool copy = texture != atlas_->whiteTexture();
+    const float u0 = copy ? 0 : atlas_->whiteU(), v0 = copy ? 0 : atlas_->whiteV();
+    const float u1 = copy ? 1 : u0, v1 = copy ? 1 : v0;
+    const uint8_t lo[4] = {bottom.r, bottom.g, bottom.b, 255}, hi[4] = {top.r, top.g, top.b, 255};
+    const DrawVertex quad[6] = {vertexAt({0, 0}, u0, v0, lo), vertexAt({w, 0}, u1, v0, lo), vertexAt({0, h}, u0, v1, hi),
+                                vertexAt({0, h}, u0, v1, hi), vertexAt({w, 0}, u1, v0, lo), vertexAt({w, h}, u1, v1, hi)};
+    bindVertices(quadBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+    useProgram(copy ? kCopyProgram : static_cast<int>(program), Space::Pixels, placement);
+    useBlend(Blend::Opaque);
+    if (boundTexture_ != texture) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        boundTexture_ = texture;
     }
-    int currentProgram = -1;
-    unsigned currentTexture = 0;
-    int currentBlend = -1;
-    float currentThreshold = -2;
-    for (const Command& cmd : commands_) {
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++stats_.drawCalls;
+    bindVertices(vertexBuffer_);
+}
+
+void GLRenderer::drawPass(const PixelRect& rect, const Placement& placement, const Span& span, bool overCache) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rect.x0, rect.y0, rect.width(), rect.height());
+    if (overCache) {
+        drawScreenQuad(Program::Textured, cache_.texture(), {}, {}, placement);
+    } else {
+        // The backdrop where the rectangle reaches past the design area, the clear colour in it.
+        const engine::Rect& vp = placement.viewport;
+        const PixelRect design{static_cast<int>(std::lround(vp.getMinX())), static_cast<int>(std::lround(vp.getMinY())),
+                               static_cast<int>(std::lround(vp.getMaxX())), static_cast<int>(std::lround(vp.getMaxY()))};
+        if (!(rect.intersect(design) == rect))
+            drawScreenQuad(Program::Textured, atlas_->whiteTexture(), backdropTop_, backdropBottom_, placement);
+        const PixelRect inside = rect.intersect(design);
+        if (!inside.empty()) {
+            glScissor(inside.x0, inside.y0, inside.width(), inside.height());
+            glClearColor(clearColor_.r / 255.0f, clearColor_.g / 255.0f, clearColor_.b / 255.0f, clearColor_.a / 255.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+    }
+    const PixelRect scene = rect.intersect(sceneRect(placement));
+    if (scene.empty()) return;
+    glScissor(scene.x0, scene.y0, scene.width(), scene.height());
+    drawCommands(scene, placement, span);
+    stats_.pixels += rect.area();
+    ++stats_.rects;
+}
+
+void GLRenderer::drawCommands(const PixelRect& rect, const Placement& placement, const Span& span) {
+    const DrawList& list = recorded();
+    const auto& commands = list.commands();
+    // The rectangle in design points, to pass over the draw calls that cannot reach it.
+    const engine::Rect& vp = placement.viewport;
+    const float sx = vp.size.width / designSize_.width, sy = vp.size.height / designSize_.height;
+    Bounds area;
+    area.add((static_cast<float>(rect.x0) - vp.origin.x) / sx, (static_cast<float>(rect.y0) - vp.origin.y) / sy);
+    area.add((static_cast<float>(rect.x1) - vp.origin.x) / sx, (static_cast<float>(rect.y1) - vp.origin.y) / sy);
+    for (size_t i = span.firstCommand; i < commands.size(); ++i) {
+        const DrawCommand& cmd = commands[i];
+        if (cmd.first >= span.endVertex && (cmd.kind != DrawCommand::Kind::Draw || cmd.count > 0)) break;
         switch (cmd.kind) {
-        case Command::Kind::Draw: {
-            if (cmd.count == 0) break;
-            const int p = static_cast<int>(cmd.program);
-            if (p != currentProgram) {
-                glUseProgram(programs_[p].id);
-                currentProgram = p;
+        case DrawCommand::Kind::Draw: {
+            const uint32_t first = std::max(cmd.first, span.firstVertex);
+            const uint32_t end = std::min(cmd.first + cmd.count, span.endVertex);
+            if (first >= end || !cmd.bounds.intersects(area)) break;
+            const int p = static_cast<int>(cmd.state.program);
+            useProgram(p, Space::Design, placement);
+            if (cmd.state.program == Program::Stencil && cmd.state.threshold != boundThreshold_) {
+                glUniform1f(programs_[p].uThreshold, cmd.state.threshold);
+                boundThreshold_ = cmd.state.threshold;
             }
-            if (cmd.program == Program::Stencil && cmd.threshold != currentThreshold) {
-                glUniform1f(programs_[p].uThreshold, cmd.threshold);
-                currentThreshold = cmd.threshold;
+            if (cmd.state.texture != boundTexture_) {
+                glBindTexture(GL_TEXTURE_2D, cmd.state.texture);
+                boundTexture_ = cmd.state.texture;
             }
-            if (cmd.texture != currentTexture) {
-                glBindTexture(GL_TEXTURE_2D, cmd.texture);
-                currentTexture = cmd.texture;
-            }
-            if (static_cast<int>(cmd.blend) != currentBlend) {
-                if (cmd.blend == Blend::Additive)
-                    glBlendFunc(GL_ONE, GL_ONE);
-                else
-                    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                currentBlend = static_cast<int>(cmd.blend);
-            }
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(cmd.first), static_cast<GLsizei>(cmd.count));
+            useBlend(cmd.state.blend);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(end - first));
             ++stats_.drawCalls;
             break;
         }
-        case Command::Kind::ClipBegin: {
+        case DrawCommand::Kind::ClipBegin: {
             ++stats_.clips;
             if (cmd.level >= kMaxClipDepth) break;
             const GLuint bit = 1u << cmd.level;
@@ -582,7 +765,7 @@ void GLRenderer::submit(const engine::Rect& viewport) {
             glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
             break;
         }
-        case Command::Kind::ClipContent: {
+        case DrawCommand::Kind::ClipContent: {
             if (cmd.level >= kMaxClipDepth) break;
             const GLuint mask = (2u << cmd.level) - 1;
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -591,7 +774,7 @@ void GLRenderer::submit(const engine::Rect& viewport) {
             glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
             break;
         }
-        case Command::Kind::ClipEnd: {
+        case DrawCommand::Kind::ClipEnd: {
             if (cmd.level >= kMaxClipDepth) break;
             if (cmd.level == 0) {
                 glDisable(GL_STENCIL_TEST);
@@ -605,11 +788,107 @@ void GLRenderer::submit(const engine::Rect& viewport) {
         }
     }
     glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xFF);
-    submittedVertices_ = vertices_;
-    submittedCommands_ = commands_;
-    submittedOnce_ = true;
-    texturesChanged_ = false;
+}
+
+bool GLRenderer::keepCache(const Placement& placement, bool lost, size_t samePrefix, unsigned destination) {
+    if (mode_ == RedrawMode::Full || lost) {
+        cacheValid_ = false;
+        stableMin_ = SIZE_MAX;
+        stableFrames_ = 0;
+        if (mode_ == RedrawMode::Full) return false;
+    }
+    if (cacheValid_ && samePrefix < cachePieces_) cacheValid_ = false;
+    stableMin_ = std::min(stableMin_, samePrefix);
+    if (++stableFrames_ < (cacheValid_ ? kGrowCacheAfterFrames : kCacheAfterFrames)) return cacheValid_;
+    const auto& pieces = recorded().pieces();
+    size_t p = std::min(stableMin_, pieces.size());
+    // The cache must end outside every clip, so that each clip is drawn whole on one side.
+    while (p > 0 && !(pieces[p - 1].scope < 0 && (p == pieces.size() || pieces[p].scope < 0))) --p;
+    stableMin_ = SIZE_MAX;
+    stableFrames_ = 0;
+    if (p <= (cacheValid_ ? cachePieces_ : 0)) return cacheValid_;
+    if (!cache_.resize(placement.width, placement.height)) return cacheValid_ = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, cache_.framebuffer());
+    Span span;
+    span.endVertex = p < pieces.size() ? pieces[p].first : static_cast<uint32_t>(recorded().vertices().size());
+    drawPass({0, 0, placement.width, placement.height}, placement, span, false);
+    glBindFramebuffer(GL_FRAMEBUFFER, destination);
+    cachePieces_ = p;
+    return cacheValid_ = true;
+}
+
+const std::vector<PixelRect>& GLRenderer::draw(const Placement& placement, bool framebufferKeeps) {
+    changedRects_.clear();
+    if (!ready_ || placement.width <= 0 || placement.height <= 0) return changedRects_;
+    if (!(placement == placement_)) setPlacement(placement);
+    const Holder holder = framebufferKeeps ? Holder::Framebuffer : Holder::Canvas;
+    const bool lost = drawn_ < 0 || holder_ != holder || !(placement == drawnPlacement_);
+    FrameChanges changes;
+    if (!lost) {
+        if (drawn_ == current_) return changedRects_;  // drawn already
+        changes = compareFrames(lists_[drawn_], recorded());
+        if (changes.areas.empty()) return changedRects_;  // nothing changed: nothing to draw or present
+    }
+    GLint destination = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &destination);
+    const bool intoCanvas = holder == Holder::Canvas && canvas_.resize(placement.width, placement.height);
+    beginDrawing(placement);
+    const unsigned target = intoCanvas ? canvas_.framebuffer() : static_cast<unsigned>(destination);
+    if (intoCanvas) glBindFramebuffer(GL_FRAMEBUFFER, target);
+    const bool overCache = keepCache(placement, lost, changes.samePrefix, target);
+    const PixelRect all{0, 0, placement.width, placement.height};
+    if (lost || mode_ == RedrawMode::Full) {
+        drawPass(all, placement, {}, false);
+        stats_.full = true;
+        changedRects_.push_back(all);
+    } else {
+        const PixelRect scene = sceneRect(placement);
+        DamageRegion damage(scene);
+        for (const Bounds& b : changes.areas) damage.add(toPixels(b, placement));
+        if (static_cast<double>(damage.area()) > kWholeSceneShare * static_cast<double>(scene.area())) {
+            damage = DamageRegion(scene);
+            damage.addAll();
+        }
+        const Span span = overCache ? spanFrom(cachePieces_) : Span{};
+        for (const PixelRect& r : damage.rects()) drawPass(r, placement, span, overCache);
+        changedRects_ = damage.rects();
+        stats_.cachedPieces = overCache ? cachePieces_ : 0;
+    }
+    if (intoCanvas) {
+        // The framebuffer holds nothing reliable: the whole canvas goes out.
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(destination));
+        glDisable(GL_SCISSOR_TEST);
+        drawScreenQuad(Program::Textured, canvas_.texture(), {}, {}, placement);
+        changedRects_.assign(1, all);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    drawn_ = current_;
+    drawnPlacement_ = placement;
+    holder_ = intoCanvas ? Holder::Canvas : Holder::Framebuffer;
+    return changedRects_;
+}
+
+void GLRenderer::forgetDrawnFrame() { holder_ = Holder::None; }
+
+void GLRenderer::submit(int width, int height) { submit(width, height, engine::Rect(0, 0, static_cast<float>(width), static_cast<float>(height))); }
+
+void GLRenderer::submit(int width, int height, const engine::Rect& viewport) {
+    if (!ready_ || width <= 0 || height <= 0) return;
+    const Placement placement{width, height, viewport, viewport};
+    if (!(placement == placement_)) setPlacement(placement);
+    beginDrawing(placement);
+    drawPass({0, 0, width, height}, placement, {}, false);
+    glDisable(GL_SCISSOR_TEST);
+    stats_.full = true;
+    // Drawn without looking at the cache, which may no longer match.
+    cacheValid_ = false;
+    stableMin_ = SIZE_MAX;
+    stableFrames_ = 0;
+    drawn_ = current_;
+    drawnPlacement_ = placement;
+    holder_ = Holder::Framebuffer;
 }
 
 std::vector<uint8_t> GLRenderer::readPixels(int width, int height) const {

@@ -1,15 +1,24 @@
 // GLRenderer: draws the node tree with OpenGL ES 2.0 level features.
 //
-// Drawing is split in two. While the director visits the tree the renderer only records: every
-// sprite, coloured rectangle, triangle list, bone picture and particle becomes vertices in one
-// array, and runs of vertices that share a texture, a shader and a blend mode become one draw
-// command. `submit` then uploads the array once and issues the commands. Pictures loaded from
-// files are packed into shared atlas pages (with a white texel for plain colours), so a board of
-// many different pictures costs a handful of draw calls. Clipping nodes use the stencil buffer,
-// one bit per nesting level. Textures are premultiplied on upload.
+// Recording and drawing are apart. While the director visits the tree the renderer only records
+// a DrawList: every sprite, coloured rectangle, triangle list, bone picture and particle
+// becomes vertices, runs that share a texture, a shader and a blend mode become one draw call,
+// and what each node drew is a piece of the list. Pictures loaded from files are packed into
+// shared atlas pages (with a white texel for plain colours), so a board of many pictures costs
+// a handful of draw calls. Clipping nodes use the stencil buffer, one bit per nesting level.
+// Textures are premultiplied on upload.
 //
-// A frame that records exactly what was last submitted has not changed; the front end skips
-// its drawing (`hasFrameChanged`).
+// Drawing costs what changed. `draw` compares the recorded frame with the last one drawn
+// (FrameDiff) and draws only the changed areas again, each clipped with the scissor; a frame in
+// which nothing changed draws nothing and has nothing to present. Under the changed areas lies
+// the background cache: the leading pieces of the frame that stayed the same for a while,
+// drawn once into a texture and copied in with blending off. Pictures without a transparent
+// pixel draw with blending off too, and fully transparent ones are not drawn. The full redraw
+// stays available (`RedrawMode::Full`); both give the same pixels.
+//
+// Placement: the design area goes where the view's resolution policy puts it. The scene draws
+// into the design area and the margins the fit keeps visible around it; a backdrop (a vertical
+// gradient) fills the rest of the framebuffer.
 //
 // The renderer needs a current OpenGL ES 2 context from `init` to its destruction, on the
 // thread that runs the director.
@@ -18,7 +27,8 @@
 //   renderer.init();
 //   director->setRenderer(&renderer);
 //   renderer.beginFrame(); director->step(dt);
-//   if (renderer.hasFrameChanged()) { renderer.submit(width, height); swap(); }
+//   const auto& rects = renderer.draw(placement, window.keepsBackBuffer());
+//   if (!rects.empty()) window.present(rects);
 #pragma once
 
 #include <cstdint>
@@ -26,6 +36,9 @@
 #include <string>
 #include <vector>
 
+#include "desktop/DamageRegion.h"
+#include "desktop/DrawList.h"
+#include "desktop/FrameTexture.h"
 #include "engine/Node.h"
 #include "engine/Renderer.h"
 #include "engine/Texture2D.h"
@@ -34,13 +47,33 @@ namespace desktop {
 
 class TextureAtlas;
 
+// Where frames go: the framebuffer's size, where the design area lies in it, and the part of
+// it the scene may draw into.
+struct Placement {
+    int width = 0, height = 0;  // framebuffer pixels
+    engine::Rect viewport;      // the design area, pixels from the bottom left corner
+    engine::Rect sceneArea;     // pixels; an empty one means the whole framebuffer
+    bool operator==(const Placement&) const = default;
+    // The whole framebuffer is the design area, stretched as it must be.
+    static Placement whole(int width, int height);
+};
+
+enum class RedrawMode : uint8_t {
+    ChangedRegions,  // only what changed, over the background cache
+    Full,            // the whole framebuffer whenever anything changed
+};
+
 class GLRenderer : public engine::Renderer {
 public:
-    // What the last submitted frame cost.
+    // What the last drawn frame cost.
     struct Stats {
         size_t drawCalls = 0;
         size_t vertices = 0;
         size_t clips = 0;
+        int64_t pixels = 0;         // framebuffer pixels drawn again
+        size_t rects = 0;           // scissor rectangles they were drawn in
+        bool full = false;          // the whole framebuffer was drawn
+        size_t cachedPieces = 0;    // pieces copied from the background cache
     };
 
     GLRenderer();
@@ -51,37 +84,51 @@ public:
     // Compiles the shaders and makes the first atlas page; false (logged) when the context
     // cannot. Call with the context current.
     bool init();
-    // The design size the tree is drawn in (640 by 1136 by default), stretched over the
-    // viewport it is submitted into.
-    void setDesignSize(engine::Size size) { designSize_ = size; }
+    // The design size the tree is drawn in (640 by 1136 by default).
+    void setDesignSize(engine::Size size);
+    // What the design area shows where nothing is drawn, and the backdrop around it.
     void setClearColor(engine::Color4B color) { clearColor_ = color; }
+    void setBackdrop(engine::Color4B top, engine::Color4B bottom);
+    void setRedrawMode(RedrawMode mode) { mode_ = mode; }
+    RedrawMode getRedrawMode() const { return mode_; }
+    // Where the next frames go; `draw` takes it too. Recording leaves out what lies wholly
+    // outside the scene area.
+    void setPlacement(const Placement& placement);
 
     // ---- Recording --------------------------------------------------------------------------
 
-    // Forgets the recorded frame; the director's visit records the next.
+    // Starts recording the next frame; the director's visit records it.
     void beginFrame();
     // Records the whole tree under `root`: beginFrame, then the visit.
     void recordTree(engine::Node* root);
-    // Whether the recorded frame differs from the last submitted one (or nothing was submitted
-    // yet, or a texture's pixels changed).
+    // Whether the recorded frame looks different from the last one drawn (or none was drawn).
     bool hasFrameChanged() const;
-    // Vertices and draw commands recorded for this frame.
-    size_t recordedVertexCount() const { return vertices_.size(); }
-    size_t recordedCommandCount() const { return commands_.size(); }
+    const DrawList& recorded() const { return lists_[current_]; }
+    size_t recordedVertexCount() const { return recorded().vertices().size(); }
+    size_t recordedCommandCount() const { return recorded().commands().size(); }
 
-    // ---- Submitting -------------------------------------------------------------------------
+    // ---- Drawing ----------------------------------------------------------------------------
 
-    // Draws the recorded frame over the whole bound framebuffer of `width` by `height` pixels.
+    // Draws the recorded frame into the bound framebuffer as the redraw mode says, and returns
+    // the framebuffer rectangles that changed (empty when nothing did). `framebufferKeeps`: the
+    // framebuffer still holds what this renderer drew into it last (an FBO, or a window that
+    // presents without swapping); when it does not, frames are drawn into a canvas texture of
+    // the renderer's own and copied out whole.
+    const std::vector<PixelRect>& draw(const Placement& placement, bool framebufferKeeps = true);
+    // The next `draw` draws everything (the framebuffer lost its pixels).
+    void forgetDrawnFrame();
+    // Draws the whole recorded frame over the bound framebuffer of `width` by `height`
+    // pixels, the design area stretched over it.
     void submit(int width, int height);
-    // Clears the whole bound framebuffer and draws the recorded frame into `viewport` (pixels
-    // from its bottom left corner), as a view's resolution policy places the design area.
-    void submit(const engine::Rect& viewport);
+    // The same with the design area placed at `viewport` (pixels from the bottom left corner).
+    void submit(int width, int height, const engine::Rect& viewport);
     // The bound framebuffer's pixels, RGBA, rows from the top.
     std::vector<uint8_t> readPixels(int width, int height) const;
     const Stats& getStats() const { return stats_; }
 
     // ---- engine::Renderer -------------------------------------------------------------------
 
+    void beginNode(const engine::Node& node) override { lists_[current_].setNode(&node); }
     void drawColorRect(const engine::Rect& rect, const engine::AffineTransform& nodeToWorld,
                        const engine::Color4B& color) override;
     void drawSprite(const engine::Sprite& sprite, const engine::AffineTransform& nodeToWorld) override;
@@ -105,38 +152,27 @@ public:
     size_t glTextureCount() const;
 
 private:
-    enum class Program : uint8_t { Textured, Gray, Stencil };
-    enum class Blend : uint8_t { Normal, Additive };
-    struct Vertex {
-        float x, y, u, v;
-        uint8_t r, g, b, a;
-        bool operator==(const Vertex&) const = default;
-    };
-    struct Command {
-        enum class Kind : uint8_t { Draw, ClipBegin, ClipContent, ClipEnd } kind = Kind::Draw;
-        Program program = Program::Textured;
-        Blend blend = Blend::Normal;
-        bool inverted = false;
-        int level = 0;
-        float threshold = 1;
-        unsigned texture = 0;
-        uint32_t first = 0, count = 0;
-        bool operator==(const Command&) const = default;
-    };
+    enum class Space : uint8_t { Design, Pixels };
     struct Corner {
         engine::Vec2 position;
         float u, v;
     };
     struct ProgramInfo {
         unsigned id = 0;
-        int uScale = -1, uTexture = -1, uThreshold = -1;
+        int uScale = -1, uOffset = -1, uTexture = -1, uThreshold = -1;
+    };
+    // A stretch of the recorded commands: from command `firstCommand` at vertex `firstVertex`
+    // up to (not including) vertex `endVertex`.
+    struct Span {
+        size_t firstCommand = 0;
+        uint32_t firstVertex = 0, endVertex = UINT32_MAX;
     };
     class Entry;
 
-    // Appends a quad (corners bottom left, bottom right, top left, top right) or triangles.
-    void addQuad(unsigned texture, Program program, Blend blend, const Corner (&corners)[4],
-                 const engine::AffineTransform& toWorld, const uint8_t (&rgba)[4]);
-    Command& commandFor(unsigned texture, Program program, Blend blend);
+    // Recording.
+    void addQuad(const DrawState& state, const Corner (&corners)[4], const engine::AffineTransform& toWorld,
+                 const uint8_t (&rgba)[4]);
+    DrawState stateFor(unsigned texture, uint32_t version, Program program, Blend blend) const;
     void drawPicture(engine::Texture2D* texture, const engine::Rect& rect, bool rotated, engine::Vec2 origin,
                      engine::Size size, bool flipX, bool flipY, const engine::AffineTransform& toWorld,
                      engine::Color3B color, uint8_t opacity, Program program, Blend blend);
@@ -144,22 +180,63 @@ private:
     bool uploadEntry(engine::Texture2D* texture, Entry& entry);
     bool buildPrograms();
 
+    // Drawing.
+    PixelRect sceneRect(const Placement& placement) const;
+    PixelRect toPixels(const Bounds& bounds, const Placement& placement) const;
+    Span spanFrom(size_t piece) const;
+    void beginDrawing(const Placement& placement);
+    // Draws `span` of the recorded frame inside `rect`, over the cache or over the backdrop
+    // and the clear colour.
+    void drawPass(const PixelRect& rect, const Placement& placement, const Span& span, bool overCache);
+    void drawCommands(const PixelRect& rect, const Placement& placement, const Span& span);
+    void drawScreenQuad(Program program, unsigned texture, const engine::Color4B& top, const engine::Color4B& bottom,
+                        const Placement& placement);
+    // Binds a program (an index of programs_) with the transform of `space`.
+    void useProgram(int program, Space space, const Placement& placement);
+    void useBlend(Blend blend);
+    void bindVertices(unsigned buffer);
+    // Keeps the background cache in step with the frame; true when it may be drawn over.
+    // Builds it again when the frame's leading pieces have stayed the same long enough.
+    bool keepCache(const Placement& placement, bool lost, size_t samePrefix, unsigned destination);
+
     std::shared_ptr<bool> alive_;  // shared with the entries, false once the renderer is gone
     uint64_t serial_;              // tells this renderer's entries from an earlier one's
     std::unique_ptr<TextureAtlas> atlas_;
-    ProgramInfo programs_[3];
-    unsigned vertexBuffer_ = 0;
+    ProgramInfo programs_[4];      // Textured, Gray, Stencil, then the exact copy
+    unsigned vertexBuffer_ = 0, quadBuffer_ = 0;
     engine::Size designSize_{640, 1136};
     engine::Color4B clearColor_{0, 0, 0, 255};
+    engine::Color4B backdropTop_{58, 26, 72, 255}, backdropBottom_{24, 12, 40, 255};
+    RedrawMode mode_ = RedrawMode::ChangedRegions;
+    Placement placement_;
+    Bounds cullBounds_;
     bool ready_ = false;
+    uint32_t uploads_ = 0;  // texture uploads so far: each gets its own version
 
-    std::vector<Vertex> vertices_, submittedVertices_;
-    std::vector<Command> commands_, submittedCommands_;
-    bool submittedOnce_ = false;
-    bool texturesChanged_ = false;
-    int clipDepth_ = 0;           // open clipping nodes while recording
+    // The frame being recorded and the last one drawn.
+    DrawList lists_[2];
+    int current_ = 0;
+    int drawn_ = -1;             // index of the list last drawn, -1 for none
+    Placement drawnPlacement_;
+    enum class Holder : uint8_t { None, Framebuffer, Canvas } holder_ = Holder::None;
     bool writingStencil_ = false;  // between beginClip and beginClipContent
     float stencilThreshold_ = 1;
+
+    // The background cache: the first `cachePieces_` pieces drawn into `cache_`.
+    FrameTexture cache_, canvas_;
+    bool cacheValid_ = false;
+    size_t cachePieces_ = 0;
+    size_t stableMin_ = SIZE_MAX;  // the shortest same prefix since the window began
+    size_t stableFrames_ = 0;
+
+    // While drawing: what GL state is set.
+    int boundProgram_ = -1;
+    Space boundSpace_ = Space::Design;
+    int boundBlend_ = -1;
+    unsigned boundTexture_ = 0, boundBuffer_ = 0;
+    float boundThreshold_ = -2;
+
+    std::vector<PixelRect> changedRects_;
     Stats stats_;
 };
 

@@ -1,8 +1,10 @@
 #include "desktop/GameWindow.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/Log.h"
 
@@ -54,6 +56,44 @@ bool GameWindow::open(const std::string& title, int width, int height, engine::S
     }
     SDL_GL_MakeCurrent(window_, context_);
     if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+    findCopySubBuffer();
+    return true;
+}
+
+void GameWindow::findCopySubBuffer() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    // SDL may have made an EGL context on X11; the copy is GLX's, so a GLX context must be current.
+    using CurrentContext = void* (*)();
+    using Extensions = const char* (*)(void*, int);
+    auto current = reinterpret_cast<CurrentContext>(SDL_GL_GetProcAddress("glXGetCurrentContext"));
+    auto extensions = reinterpret_cast<Extensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+    if (!current || !extensions || !current()) return;
+    const char* list = extensions(info.info.x11.display, 0);
+    if (!list || !std::strstr(list, "GLX_MESA_copy_sub_buffer")) return;
+    copySubBuffer_ = reinterpret_cast<decltype(copySubBuffer_)>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+    display_ = info.info.x11.display;
+    drawable_ = info.info.x11.window;
+    if (copySubBuffer_) engine::logInfo("desktop", "frames are shown by copying what changed (GLX_MESA_copy_sub_buffer)");
+#endif
+}
+
+void GameWindow::present(const std::vector<PixelRect>& rects) {
+    if (!copySubBuffer_) {
+        swap();
+        return;
+    }
+    for (const PixelRect& r : rects)
+        if (!r.empty()) copySubBuffer_(display_, drawable_, r.x0, r.y0, r.width(), r.height());
+}
+
+bool GameWindow::presentAgain() {
+    if (!copySubBuffer_) return false;
+    int w = 0, h = 0;
+    sizeInPixels(w, h);
+    copySubBuffer_(display_, drawable_, 0, 0, w, h);
     return true;
 }
 

@@ -1,10 +1,18 @@
 // GameWindow: the SDL2 window with its OpenGL ES 2 context. Mouse events come in window points;
 // the engine's view works in framebuffer pixels (more than points on a high-density screen),
 // so the window converts between the two.
+//
+// Presenting: where the window system can copy part of the back buffer to the screen (GLX with
+// GLX_MESA_copy_sub_buffer, which Mesa's software and hardware drivers offer on X11), a frame
+// is shown by copying its changed rectangles, and the back buffer keeps its pixels for the next
+// frame. Elsewhere the buffers are swapped whole, and what is left in the back buffer is not
+// to be trusted.
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "desktop/DamageRegion.h"
 #include "engine/Types.h"
 
 struct SDL_Window;
@@ -31,9 +39,23 @@ public:
     void swap();
     unsigned windowId() const;
 
+    // Whether presenting leaves the back buffer as it was drawn (no swap).
+    bool keepsBackBuffer() const { return copySubBuffer_ != nullptr; }
+    // Shows `rects` of the back buffer (framebuffer pixels, bottom left origin), or swaps.
+    void present(const std::vector<PixelRect>& rects);
+    // Shows the whole back buffer again (the window was uncovered); false when a swap would be
+    // needed, which shows nothing reliable: the frame must be drawn again.
+    bool presentAgain();
+
 private:
+    // Finds the partial copy when the context is GLX and offers it.
+    void findCopySubBuffer();
+
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    void* display_ = nullptr;        // the X display, for the partial copy
+    unsigned long drawable_ = 0;     // the X window
+    void (*copySubBuffer_)(void*, unsigned long, int, int, int, int) = nullptr;
 };
 
 }  // namespace desktop

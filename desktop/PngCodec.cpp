@@ -6,6 +6,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Texture2D.h"
 
 namespace desktop {
 
@@ -16,6 +17,13 @@ bool decodePng(const uint8_t* data, size_t size, const std::string& name, std::v
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data, size)) {
         engine::logWarn("desktop", "picture '%s' cannot be decoded: %s", name.c_str(), image.message);
+        return false;
+    }
+    // The header's size is checked before a byte is allocated for the pixels.
+    if (!engine::isPictureSizeAllowed(image.width, image.height)) {
+        engine::logWarn("desktop", "picture '%s' is %ux%u pixels, larger than the %dx%d a picture may be; not decoded",
+                        name.c_str(), image.width, image.height, engine::kMaxPictureSide, engine::kMaxPictureSide);
+        png_image_free(&image);
         return false;
     }
     image.format = PNG_FORMAT_RGBA;

@@ -45,7 +45,8 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open() {
 SdlAudioBackend::~SdlAudioBackend() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
-    if (music_) Mix_FreeMusic(music_);
+    for (auto& [path, track] : tracks_)
+        if (track.music) Mix_FreeMusic(track.music);
     for (auto& [path, chunk] : chunks_)
         if (chunk) Mix_FreeChunk(chunk);
     Mix_CloseAudio();
@@ -66,25 +67,31 @@ Mix_Chunk* SdlAudioBackend::chunkFor(const std::string& fullPath) {
     return chunk;
 }
 
+SdlAudioBackend::Track* SdlAudioBackend::trackFor(const std::string& fullPath) {
+    auto it = tracks_.find(fullPath);
+    if (it == tracks_.end()) {
+        it = tracks_.emplace(fullPath, Track{}).first;
+        Track& track = it->second;
+        track.bytes = engine::FileUtils::getInstance()->getDataFromFile(fullPath);
+        if (!track.bytes.empty())
+            track.music = Mix_LoadMUS_RW(SDL_RWFromConstMem(track.bytes.data(), static_cast<int>(track.bytes.size())), 1);
+        if (!track.music) {
+            reportOnce(fullPath, "music cannot be played");
+            track.bytes = {};
+        }
+    }
+    return it->second.music ? &it->second : nullptr;
+}
+
 void SdlAudioBackend::playMusic(const std::string& fullPath, bool loop) {
     stopMusic();
     if (fullPath.empty()) return;
-    musicData_ = engine::FileUtils::getInstance()->getDataFromFile(fullPath);
-    if (!musicData_.empty())
-        music_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(musicData_.data(), static_cast<int>(musicData_.size())), 1);
-    if (!music_) {
-        reportOnce(fullPath, "music cannot be played");
-        return;
-    }
-    Mix_PlayMusic(music_, loop ? -1 : 1);
+    Track* track = trackFor(fullPath);
+    if (!track) return;
+    Mix_PlayMusic(track->music, loop ? -1 : 1);
 }
 
-void SdlAudioBackend::stopMusic() {
-    Mix_HaltMusic();
-    if (music_) Mix_FreeMusic(music_);
-    music_ = nullptr;
-    musicData_.clear();
-}
+void SdlAudioBackend::stopMusic() { Mix_HaltMusic(); }
 
 void SdlAudioBackend::pauseMusic() { Mix_PauseMusic(); }
 void SdlAudioBackend::resumeMusic() { Mix_ResumeMusic(); }

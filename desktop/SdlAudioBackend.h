@@ -1,5 +1,7 @@
 // SdlAudioBackend: the engine's sound device on SDL2_mixer: one music track (looped or not,
 // paused, resumed, stopped) and effects on 32 mixing channels, each known by the engine's id.
+// Every sound file is read once per run: effects are kept decoded, music tracks as their bytes
+// (SDL_mixer streams music from memory), so playing a sound again reads nothing.
 // SilentAudioBackend takes the same calls and plays nothing (no audio device, --mute).
 //
 //   auto backend = SdlAudioBackend::open();      // null when there is no audio device
@@ -56,10 +58,17 @@ private:
     // The decoded effect, loaded once; null (logged once) when it cannot be read.
     Mix_Chunk* chunkFor(const std::string& fullPath);
 
+    // A music track read once: its bytes, which its decoder streams from.
+    struct Track {
+        std::vector<uint8_t> bytes;
+        Mix_Music* music = nullptr;  // null when the bytes do not decode
+    };
+    // The track of a file, read on its first play; null (logged once) when it cannot be read.
+    Track* trackFor(const std::string& fullPath);
+
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
+    std::unordered_map<std::string, Track> tracks_;
     std::vector<unsigned> channelOwner_;  // engine id playing on each channel, 0 for none
-    Mix_Music* music_ = nullptr;
-    std::vector<uint8_t> musicData_;  // kept while the music streams from it
 };
 
 }  // namespace desktop

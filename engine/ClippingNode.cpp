@@ -79,6 +79,7 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentToWorl
         return;
     }
     const AffineTransform toWorld = parentToWorld.concat(getNodeToParentTransform());
+    renderer->beginNode(*this);
     renderer->beginClip(inverted_, alphaThreshold_);
     stencil_->visit(renderer, toWorld);
     renderer->beginClipContent();

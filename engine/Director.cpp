@@ -6,6 +6,24 @@
 #include "engine/Scene.h"
 
 namespace engine {
+namespace {
+// Counts a frame or an input event as running; when the last one ends after end(), the pool
+// is drained.
+class Busy {
+public:
+    Busy(int& count, const bool& ended) : count_(count), ended_(ended) { ++count_; }
+    ~Busy() {
+        if (--count_ == 0 && ended_) AutoreleasePool::getInstance().clear();
+    }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+private:
+    int& count_;
+    const bool& ended_;
+};
+}  // namespace
+
 Director* Director::getInstance() {
     // Made once, safely even when a worker thread asks first (runOnMainThread is for them);
     // it lives for the whole process and resets in place.
@@ -113,6 +131,7 @@ void Director::drainMainThreadQueue() {
 }
 
 void Director::step(float dt) {
+    Busy busy(busy_, ended_);
     if (dt < 0) dt = 0;
     deltaTime_ = paused_ ? 0 : dt;
     if (!paused_) totalTime_ += dt;
@@ -142,7 +161,10 @@ void Director::resume() { paused_ = false; }
 void Director::end() {
     ended_ = true;
     if (view_) view_->end();
+    if (busy_ == 0) AutoreleasePool::getInstance().clear();
 }
+
+
 
 Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : designSize_; }
 
@@ -185,31 +207,37 @@ void Director::enterForeground() {
 }
 
 void Director::injectTouchBegan(int id, float x, float y) {
+    Busy busy(busy_, ended_);
     noteInput();
     eventDispatcher_.dispatchTouch(EventTouch::EventCode::BEGAN, id, {x, y});
 }
 
 void Director::injectTouchMoved(int id, float x, float y) {
+    Busy busy(busy_, ended_);
     noteInput();
     eventDispatcher_.dispatchTouch(EventTouch::EventCode::MOVED, id, {x, y});
 }
 
 void Director::injectTouchEnded(int id, float x, float y) {
+    Busy busy(busy_, ended_);
     noteInput();
     eventDispatcher_.dispatchTouch(EventTouch::EventCode::ENDED, id, {x, y});
 }
 
 void Director::injectTouchCancelled(int id, float x, float y) {
+    Busy busy(busy_, ended_);
     noteInput();
     eventDispatcher_.dispatchTouch(EventTouch::EventCode::CANCELLED, id, {x, y});
 }
 
 void Director::injectKeyPressed(KeyCode key) {
+    Busy busy(busy_, ended_);
     noteInput();
     eventDispatcher_.dispatchKey(key, true);
 }
 
 void Director::injectKeyReleased(KeyCode key) {
+    Busy busy(busy_, ended_);
     noteInput();
     eventDispatcher_.dispatchKey(key, false);
 }

@@ -76,7 +76,9 @@ public:
     void resume();
     bool isPaused() const { return paused_; }
     // Asks the front end to end the main loop after this frame (and closes the view); `advance`
-    // stops stepping at once.
+    // stops stepping at once. What the autorelease pool holds is released then: at once, or at
+    // the end of the frame or the input event that called it, so nothing made since the last
+    // frame outlives the game.
     void end();
     bool isEnded() const { return ended_; }
 
@@ -155,6 +157,7 @@ private:
     float deltaTime_ = 0;
     bool paused_ = false;
     bool ended_ = false;
+    int busy_ = 0;  // frames and input events running now (end() drains the pool after them)
 
     mutable std::mutex queueMutex_;
     std::vector<std::function<void()>> queue_;

@@ -1,6 +1,7 @@
 #include "engine/FileUtils.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -52,43 +53,6 @@ int64_t fileSize(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
     return static_cast<int64_t>(st.st_size);
-}
-
-// Reads a whole file of the disk; false when it cannot be opened or read.
-// Reads straight into `out`, sized from fstat, and leaves room for one more byte so that a
-// parser that wants a terminator can append it without a copy.
-bool readWholeFile(const std::string& path, Data& out) {
-    out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    size_t expected = static_cast<size_t>(st.st_size);
-    out.reserve(expected + 1);
-    out.resize(expected);
-    size_t got = 0;
-    for (;;) {
-        if (got == out.size()) {
-            if (got == expected && expected > 0) break;  // the size fstat gave: done
-            out.resize(got + 64 * 1024);                 // a file that grew, or one of unknown size
-        }
-        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            logWarn(kTag, "can't read '%s': %s", path.c_str(), std::strerror(errno));
-            ::close(fd);
-            out.clear();
-            return false;
-        }
-        if (n == 0) break;
-        got += static_cast<size_t>(n);
-    }
-    out.resize(got);
-    ::close(fd);
-    return true;
 }
 
 bool makeDirectories(const std::string& path) {
@@ -299,10 +263,17 @@ int64_t FileUtils::getFileSize(const std::string& filename) const {
 Data FileUtils::getDataFromFile(const std::string& filename) const {
     Data data;
     if (filename.empty()) return data;
+    const uint64_t limit = fileSizeLimitFor(filename);
     std::string path = filename;
     if (!isAbsolutePath(filename)) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (const FileSource* source = sourceFor(filename)) {
+            const int64_t size = source->size(filename);
+            if (size >= 0 && static_cast<uint64_t>(size) > limit) {
+                logWarn(kTag, "'%s' in its resource archive holds %lld bytes, more than the %llu a file of its kind may; not read",
+                        filename.c_str(), static_cast<long long>(size), static_cast<unsigned long long>(limit));
+                return data;
+            }
             if (!source->read(filename, data)) {
                 data.clear();
                 logWarn(kTag, "can't read '%s' from its resource archive", filename.c_str());
@@ -315,9 +286,17 @@ Data FileUtils::getDataFromFile(const std::string& filename) const {
             return data;
         }
     }
-    if (!readWholeFile(path, data) && !isRegularFile(path)) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        logMissingOnce(filename);
+    std::string error;
+    switch (readRegularFile(path, data, limit, &error)) {
+        case FileReadResult::Ok: break;
+        case FileReadResult::Missing: {
+            std::lock_guard<std::mutex> lock(mutex_);
+            logMissingOnce(filename);
+            break;
+        }
+        case FileReadResult::NotRegular:
+        case FileReadResult::TooLarge:
+        case FileReadResult::Failed: logWarn(kTag, "can't read '%s': %s", path.c_str(), error.c_str()); break;
     }
     return data;
 }
@@ -392,6 +371,118 @@ std::vector<std::string> FileUtils::listFiles(const std::string& dirPath) const 
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// ---- Reading files of the disk ----------------------------------------------------------------
+
+FileReadResult readRegularFile(const std::string& path, Data& out, uint64_t limit, std::string* error) {
+    out.clear();
+    auto fail = [&](FileReadResult result, const std::string& why) {
+        if (error) *error = why;
+        out.clear();
+        out.shrink_to_fit();
+        return result;
+    };
+    // Non-blocking, so that opening a FIFO never waits for a writer; it is refused below.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int e = errno;
+        if (e == ENOENT || e == ENOTDIR) return fail(FileReadResult::Missing, "no such file");
+        return fail(FileReadResult::Failed, std::strerror(e));
+    }
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return fail(FileReadResult::Failed, std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return fail(FileReadResult::NotRegular, "not a regular file");
+    const uint64_t expected = static_cast<uint64_t>(st.st_size);
+    auto tooLarge = [&](uint64_t bytes) {
+        return fail(FileReadResult::TooLarge, "it holds " + std::to_string(bytes) + " bytes, more than the " +
+                                                  std::to_string(limit) + " a file of its kind may");
+    };
+    if (expected > limit) return tooLarge(expected);
+    // Room for one more byte, so that a parser that wants a terminator can append it in place.
+    out.reserve(static_cast<size_t>(expected) + 1);
+    out.resize(static_cast<size_t>(expected));
+    size_t got = 0;
+    for (;;) {
+        if (got == out.size()) {
+            if (got == expected && expected > 0) break;  // the size fstat gave: done
+            if (got >= limit) {
+                // A file that grew while read: one more byte says whether it passed the limit.
+                uint8_t extra;
+                ssize_t n = ::read(fd, &extra, 1);
+                if (n > 0) return tooLarge(got + 1);
+                break;
+            }
+            out.resize(static_cast<size_t>(std::min<uint64_t>(limit, got + 64 * 1024)));
+        }
+        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail(FileReadResult::Failed, std::strerror(errno));
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    out.resize(got);
+    return FileReadResult::Ok;
+}
+
+uint64_t fileSizeLimitFor(const std::string& filename) {
+    constexpr uint64_t kMiB = 1024 * 1024;
+    std::string extension;
+    const size_t dot = filename.rfind('.');
+    const size_t slash = filename.rfind('/');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) extension = filename.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // Levels, tables, layouts, animations, particles, fonts, strings and scripts: kilobytes.
+    static const char* const kText[] = {"json", "exportjson", "csv", "xml", "plist", "fnt", "txt"};
+    for (const char* kind : kText)
+        if (extension == kind) return 16 * kMiB;
+    if (extension == "zpk") return 1024 * kMiB;
+    return 64 * kMiB;  // pictures, sounds and anything else
+}
+
+// ---- Copies kept aside ------------------------------------------------------------------------
+
+std::string nextBrokenCopyPath(const std::string& path) {
+    std::string folder, name;
+    splitPath(path, folder, name);
+    const std::string first = name + ".broken";
+    const std::string numbered = first + ".";
+    bool haveFirst = false;
+    std::vector<uint64_t> numbers;  // of the ".broken.N" copies
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (entry == first) {
+            haveFirst = true;
+        } else if (entry.size() > numbered.size() && entry.compare(0, numbered.size(), numbered) == 0) {
+            const std::string digits = entry.substr(numbered.size());
+            if (digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+            numbers.push_back(std::stoull(digits));
+        }
+    }
+    const std::string base = folder == "/" ? "/" + first : folder + "/" + first;
+    if (!haveFirst && numbers.empty()) return base;
+    std::sort(numbers.begin(), numbers.end());
+    // Room for the new copy: the first copy stays, the oldest numbered ones go.
+    size_t kept = numbers.size() + (haveFirst ? 1 : 0);
+    for (size_t i = 0; kept >= static_cast<size_t>(kMaxBrokenCopies) && i < numbers.size(); ++i) {
+        const std::string old = base + "." + std::to_string(numbers[i]);
+        if (::unlink(old.c_str()) == 0) {
+            logWarn(kTag, "removed the kept copy '%s': only the first and the newest %zu copies of '%s' are kept",
+                    old.c_str(), static_cast<size_t>(kMaxBrokenCopies - 1), path.c_str());
+        } else {
+            logError(kTag, "can't remove the kept copy '%s': %s", old.c_str(), std::strerror(errno));
+        }
+        --kept;
+    }
+    if (!haveFirst) return base;
+    return base + "." + std::to_string(numbers.empty() ? 1 : numbers.back() + 1);
+}
+
+// ---- Atomic writes ------------------------------------------------------------------------------
 
 bool writeFileAtomically(const std::string& fullPath, const void* data, size_t size) {
     std::string folder, name;

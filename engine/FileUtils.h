@@ -64,7 +64,8 @@ public:
     bool isDirectoryExist(const std::string& path) const;
     // Size in bytes; -1 when not found.
     int64_t getFileSize(const std::string& filename) const;
-    // Whole file; empty when not found (logged once by name).
+    // Whole file; empty when not found (logged once by name), when it is not a regular file or
+    // larger than fileSizeLimitFor allows, or when it can't be read (each logged).
     Data getDataFromFile(const std::string& filename) const;
     std::string getStringFromFile(const std::string& filename) const;
     void purgeCachedEntries();
@@ -103,14 +104,47 @@ private:
     mutable std::unordered_set<std::string> missingLogged_;  // names already logged as missing
 };
 
+// ---- Reading files of the disk --------------------------------------------------------------
+
+// What a read of a file of the disk came to.
+enum class FileReadResult {
+    Ok,          // the whole file is in `out`
+    Missing,     // no such file
+    NotRegular,  // a folder, a FIFO, a device or a socket: never opened for reading
+    TooLarge,    // more bytes than the limit allows
+    Failed,      // it exists but could not be read (permissions, an I/O error)
+};
+
+// Reads the regular file `path` whole into `out` (cleared on any failure), refusing more than
+// `limit` bytes. A FIFO or a device is never read, so nothing waits and nothing grows without
+// bound. `error`, when given, gets what went wrong in words. Logs nothing.
+FileReadResult readRegularFile(const std::string& path, Data& out, uint64_t limit, std::string* error = nullptr);
+
+// The most bytes the game reads from one file of the kind `filename` names (by its extension):
+// far above any real content, so that only a damaged or hostile file is refused.
+uint64_t fileSizeLimitFor(const std::string& filename);
+
+// ---- Copies kept aside ------------------------------------------------------------------------
+
+// How many ".broken" copies of one file are kept: the first one, which holds what was there
+// before anything went wrong, and the newest others.
+constexpr int kMaxBrokenCopies = 32;
+
+// Where the next copy of `path` that did not read is kept: "<path>.broken" for the first, then
+// "<path>.broken.N" with N one above the highest in use, so no copy is ever written over. When
+// kMaxBrokenCopies are kept already, the oldest after the first are removed, each with a log line.
+std::string nextBrokenCopyPath(const std::string& path);
+
+// ---- Atomic writes ----------------------------------------------------------------------------
+
 // Writes `data` to `fullPath` atomically: a temporary file in the same folder, flushed to disk,
 // renamed over the old one, then the folder flushed. A crash at any moment leaves the old or the
 // new contents. False (and a log line) on failure, with the old file untouched.
 // The temporary file is named after the target: fullPath + ".tmp." + six random characters.
 bool writeFileAtomically(const std::string& fullPath, const void* data, size_t size);
 // Removes the temporary files that a crash during writeFileAtomically(fullPath, ...) left
-// beside `fullPath`. Call it before the first write, when no other write to it can be running.
-// Returns how many were removed.
+// beside `fullPath`. Only the process that holds the folder's DataFolderLock may call it (so no
+// live writer's file is taken), before its first write. Returns how many were removed.
 int removeAtomicWriteLeftovers(const std::string& fullPath);
 
 }  // namespace engine

@@ -63,7 +63,8 @@ void GLView::updateFitting() {
             scaleX_ = scaleY_ = std::max(scaleX_, scaleY_);
             break;
         case ResolutionPolicy::SHOW_ALL:
-            scaleX_ = scaleY_ = std::min(scaleX_, scaleY_);
+            scaleX_ = scaleY_ = std::min(frame_.width / (design_.width + 2 * margins_.width),
+                                         frame_.height / (design_.height + 2 * margins_.height));
             break;
         case ResolutionPolicy::FIXED_HEIGHT:
             scaleX_ = scaleY_;
@@ -76,6 +77,23 @@ void GLView::updateFitting() {
     }
     const float w = design_.width * scaleX_, h = design_.height * scaleY_;
     viewport_ = Rect((frame_.width - w) / 2, (frame_.height - h) / 2, w, h);
+}
+
+void GLView::setFitMargins(const Size& margins) {
+    if (margins.width < 0 || margins.height < 0) {
+        logWarn("engine", "view '%s': fit margins %gx%g refused; they must not be negative", name_.c_str(),
+                margins.width, margins.height);
+        return;
+    }
+    margins_ = margins;
+    updateFitting();
+}
+
+Rect GLView::getFittedRect() const {
+    if (policy_ != ResolutionPolicy::SHOW_ALL) return viewport_;
+    const float mx = margins_.width * scaleX_, my = margins_.height * scaleY_;
+    return Rect(viewport_.origin.x - mx, viewport_.origin.y - my, viewport_.size.width + 2 * mx,
+                viewport_.size.height + 2 * my);
 }
 
 Size GLView::getVisibleSize() const {

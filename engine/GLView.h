@@ -24,7 +24,7 @@ namespace engine {
 enum class ResolutionPolicy {
     EXACT_FIT,     // the design area fills the frame, stretched on each axis on its own
     NO_BORDER,     // one scale that fills the frame; the design area's edges may be cut off
-    SHOW_ALL,      // one scale that shows the whole design area; bars where the frame is wider
+    SHOW_ALL,      // one scale that shows the whole design area (and its fit margins); bars beside it
     FIXED_HEIGHT,  // the design height fills the frame; the design width follows the frame
     FIXED_WIDTH,   // the design width fills the frame; the design height follows the frame
 };
@@ -58,6 +58,13 @@ public:
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     const Size& getDesignResolutionSize() const { return design_; }
     ResolutionPolicy getResolutionPolicy() const { return policy_; }
+    // Design points on each side of the design area that SHOW_ALL keeps in view as well, for
+    // what reaches a little past the design area's edges (a 9-wide board's frame does).
+    void setFitMargins(const Size& margins);
+    const Size& getFitMargins() const { return margins_; }
+    // The design area grown by the fit margins, in frame pixels from the bottom left corner:
+    // where the game may be seen (the viewport itself with other policies).
+    Rect getFittedRect() const;
     // Frame pixels per design point on each axis.
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
@@ -85,6 +92,7 @@ private:
     Size requestedDesign_{640, 1136};  // as asked, before FIXED_* adjust one side
     Size design_{640, 1136};
     ResolutionPolicy policy_ = ResolutionPolicy::EXACT_FIT;
+    Size margins_;
     float scaleX_ = 1.0f, scaleY_ = 1.0f;
     Rect viewport_{0, 0, 640, 1136};
     bool ended_ = false;

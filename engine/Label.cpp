@@ -13,6 +13,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Texture2D.h"
 
 namespace engine {
 namespace {
@@ -115,6 +116,28 @@ float alignTop(TextVAlignment v, float boxHeight, float blockHeight) {
         case TextVAlignment::BOTTOM: return blockHeight;
         default: return boxHeight;
     }
+}
+
+// The pixel size a TrueType face is opened at for `fontSize`: 1 to kMaxFontSize, 12 for a
+// size that is not a number. Logged when the size was brought within.
+int pixelSizeOf(float fontSize) {
+    if (!std::isfinite(fontSize)) {
+        logWarn(kTag, "font size is not a number; drawn at 12 pixels");
+        return 12;
+    }
+    if (fontSize > Label::kMaxFontSize) {
+        logWarn(kTag, "font size %g is above %g; drawn at %g pixels", fontSize, Label::kMaxFontSize, Label::kMaxFontSize);
+        return static_cast<int>(Label::kMaxFontSize);
+    }
+    return std::max(1, static_cast<int>(std::lround(fontSize)));
+}
+
+// Whole pixels covering `length` points, kept within what fits a picture side twice over (a
+// larger text area is refused by its caller).
+int64_t pixelsOf(float length) {
+    const float limit = 2.0f * kMaxPictureSide;
+    if (!(length < limit)) return static_cast<int64_t>(limit);
+    return static_cast<int64_t>(std::ceil(length));
 }
 
 // ---- BMFont text format -----------------------------------------------------------------------
@@ -378,7 +401,9 @@ std::shared_ptr<BMFontConfiguration> BMFontConfiguration::parse(const std::strin
             g.xOffset = numberOr(fields, "xoffset", 0);
             g.yOffset = numberOr(fields, "yoffset", 0);
             g.xAdvance = numberOr(fields, "xadvance", 0);
-            g.page = static_cast<int>(numberOr(fields, "page", 0));
+            long page = 0;
+            // No page field is page 0; a page number that is no page draws nothing.
+            g.page = !number(fields, "page", page) ? 0 : page >= 0 && page <= 255 ? static_cast<int>(page) : -1;
             font->glyphs[static_cast<uint32_t>(id)] = g;
         } else if (kind == "kerning") {
             long first = 0, second = 0, amount = 0;
@@ -661,7 +686,7 @@ void Label::renderTTF() {
     if (path.empty())
         logFontOnce(fontName_, "missing TrueType");
     else
-        font = gTTF.open(path, std::max(1, static_cast<int>(std::lround(fontSize_))));
+        font = gTTF.open(path, pixelSizeOf(fontSize_));
     ttfFound_ = font != nullptr;
     if (!font || chars.empty()) {
         numLines_ = font && !chars.empty() ? 1 : 0;
@@ -712,11 +737,19 @@ void Label::renderTTF() {
         lg.width = lg.glyphs.empty() ? 0 : maxX - minX;
         widest = std::max(widest, lg.width);
     }
-    int blockHeight = skip * static_cast<int>(lines.size()) + 2 * pad;
-    int width = dimensions_.width > 0 ? static_cast<int>(std::ceil(dimensions_.width)) : widest + 2 * pad;
-    int height = dimensions_.height > 0 ? static_cast<int>(std::ceil(dimensions_.height)) : blockHeight;
-    setContentSize(Size(static_cast<float>(width), static_cast<float>(height)));
-    if (width <= 0 || height <= 0) return;
+    const int64_t blockHeight64 = int64_t{skip} * static_cast<int64_t>(lines.size()) + 2 * int64_t{pad};
+    const int64_t width64 = dimensions_.width > 0 ? pixelsOf(dimensions_.width) : int64_t{widest} + 2 * pad;
+    const int64_t height64 = dimensions_.height > 0 ? pixelsOf(dimensions_.height) : blockHeight64;
+    setContentSize(Size(static_cast<float>(width64), static_cast<float>(height64)));
+    if (width64 <= 0 || height64 <= 0) return;
+    // Checked before the picture is allocated: a text can't make one larger than any picture.
+    if (!isPictureSizeAllowed(width64, height64)) {
+        logWarn(kTag, "text of %lldx%ld pixels in '%s' is larger than a picture may be; not drawn",
+                static_cast<long long>(width64), static_cast<long>(height64), fontName_.c_str());
+        return;
+    }
+    const int blockHeight = static_cast<int>(blockHeight64);
+    const int width = static_cast<int>(width64), height = static_cast<int>(height64);
 
     // Coverage of the text and of its outline, rows from the top: the block's top sits `offset`
     // rows below the picture's top.

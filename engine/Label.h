@@ -64,6 +64,9 @@ std::u32string utf8ToUtf32(const std::string& text);
 class Label : public Node {
 public:
     enum class Kind { BMFONT, TTF, SYSTEM };
+    // TrueType text is drawn at 1 to kMaxFontSize pixels; a size outside is brought within
+    // (logged), and a text whose picture would be larger than a picture may be is not drawn.
+    static constexpr float kMaxFontSize = 1024;
 
     // A bitmap-font label; `maxLineWidth` > 0 wraps lines at that width.
     static Label* createWithBMFont(const std::string& fntFile, const std::string& text,

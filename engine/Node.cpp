@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/Event.h"
 #include "engine/Log.h"
+#include "engine/Renderer.h"
 #include "engine/Scene.h"
 
 namespace engine {
@@ -61,6 +62,7 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
         logWarn("engine", "can't add a null child to '%s'", nameOf(this));
         return;
     }
+    if (!canAdopt(child)) return;
     child->tag_ = tag;
     insertChild(child, localZOrder);
 }
@@ -70,20 +72,26 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
         logWarn("engine", "can't add a null child to '%s'", nameOf(this));
         return;
     }
+    if (!canAdopt(child)) return;
     child->name_ = name;
     insertChild(child, localZOrder);
 }
 
-void Node::insertChild(Node* child, int localZOrder) {
+bool Node::canAdopt(Node* child) const {
     if (child == this) {
         logWarn("engine", "can't add '%s' to itself", nameOf(this));
-        return;
+        return false;
     }
     if (child->parent_) {
         logWarn("engine", "can't add child '%s' to '%s': it already has a parent '%s'; remove it first",
                 nameOf(child), nameOf(this), nameOf(child->parent_));
-        return;
+        return false;
     }
+    return true;
+}
+
+void Node::insertChild(Node* child, int localZOrder) {
+    if (!canAdopt(child)) return;
     child->retain();
     child->parent_ = this;
     child->localZOrder_ = localZOrder;
@@ -373,6 +381,7 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld) {
     const auto& children = getChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->localZOrder_ < 0; ++i) children[i]->visit(renderer, toWorld);
+    if (renderer) renderer->beginNode(*this);
     draw(renderer, toWorld);
     for (; i < children.size(); ++i) children[i]->visit(renderer, toWorld);
 }

@@ -57,7 +57,7 @@ public:
     // ---- Tree -------------------------------------------------------------------------------
 
     // Adds `child` (which must have no parent) with the given z-order, tag or name. The child is
-    // entered at once when this node is running.
+    // entered at once when this node is running. A refused child is left exactly as it was.
     virtual void addChild(Node* child);
     virtual void addChild(Node* child, int localZOrder);
     virtual void addChild(Node* child, int localZOrder, int tag);
@@ -288,6 +288,8 @@ private:
     }
     void pauseNode();
     void resumeNode();
+    // Whether `child` may be added here (not this node, no parent yet); logs why not.
+    bool canAdopt(Node* child) const;
     void insertChild(Node* child, int localZOrder);
     void sortChildren() const;
     void detachChild(Node* child, size_t index, bool cleanup);

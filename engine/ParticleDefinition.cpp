@@ -2,6 +2,8 @@
 
 #include <tinyxml2.h>
 
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -32,7 +34,8 @@ bool readNumber(const tinyxml2::XMLElement* e, double& out) {
     char* end = nullptr;
     out = std::strtod(text, &end);
     while (end && (*end == ' ' || *end == '\n' || *end == '\t' || *end == '\r')) ++end;
-    return end && *end == '\0' && end != text;
+    // Every number ends up a float: "nan", "inf" and anything beyond a float's range are refused.
+    return end && *end == '\0' && end != text && std::isfinite(out) && std::fabs(out) <= FLT_MAX;
 }
 
 bool readValue(const tinyxml2::XMLElement* e, PlistValue& v, std::string& error) {
@@ -196,9 +199,10 @@ bool parseParticlePlist(const std::string& text, const std::string& sourceName, 
         } else if (key == "max_particles") {
             float count = 0;
             ok = number(count);
-            if (ok && (count < 0 || count > 100000 || count != static_cast<float>(static_cast<int>(count))))
+            // Compared as a float first: only a count known to fit becomes an integer.
+            if (ok && !(count >= 0 && count <= 100000 && count == std::floor(count)))
                 ok = false, error = "key \"max_particles\" needs a whole number from 0 to 100000";
-            d.maxParticles = static_cast<int>(count);
+            if (ok) d.maxParticles = static_cast<int>(count);
         } else if (key == "texture") {
             if (v.kind != PlistValue::String) ok = false, error = "key \"texture\" needs a string";
             d.texture = v.text;

@@ -12,6 +12,7 @@
 namespace engine {
 
 class Bone;
+class Node;
 class Sprite;
 
 // ---- Types ----------------------------------------------------------------------------------
@@ -29,6 +30,12 @@ class ParticleSystem;
 class Renderer {
 public:
     virtual ~Renderer() = default;
+
+    // ---- Who draws ---------------------------------------------------------------------------
+
+    // Called by a node's visit just before its own drawing (and by a clipping node before its
+    // clip), so that a backend can tell what each node drew from one frame to the next.
+    virtual void beginNode(const Node& node) {}
 
     // ---- Pictures and colours ---------------------------------------------------------------
 

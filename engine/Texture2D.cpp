@@ -39,12 +39,19 @@ bool readPngSize(const uint8_t* data, size_t size, int& width, int& height) {
     for (int i = 0; i < 8; ++i)
         if (data[i] != kSignature[i]) return false;
     auto be32 = [&](size_t at) {
-        return static_cast<int>((uint32_t{data[at]} << 24) | (uint32_t{data[at + 1]} << 16) |
-                                (uint32_t{data[at + 2]} << 8) | uint32_t{data[at + 3]});
+        return (uint32_t{data[at]} << 24) | (uint32_t{data[at + 1]} << 16) | (uint32_t{data[at + 2]} << 8) |
+               uint32_t{data[at + 3]};
     };
-    width = be32(16);
-    height = be32(20);
-    return width > 0 && height > 0;
+    const uint32_t w = be32(16), h = be32(20);
+    if (!isPictureSizeAllowed(w, h)) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+bool isPictureSizeAllowed(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
+           width * height <= kMaxPicturePixels;
 }
 
 TextureCache* TextureCache::getInstance() {
@@ -79,7 +86,8 @@ Loaded readPicture(const std::string& file, const TextureCache::Decoder* decoder
     out.path = fu->fullPathForFilename(file);
     Data data = fu->getDataFromFile(out.path);
     if (!readPngSize(data.data(), data.size(), out.width, out.height)) {
-        logWarn("engine", "picture '%s' is not a PNG: drawing a placeholder", file.c_str());
+        logWarn("engine", "picture '%s' is not a PNG of at most %d by %d pixels: drawing a placeholder", file.c_str(),
+                kMaxPictureSide, kMaxPictureSide);
         return out;
     }
     out.found = true;

@@ -6,6 +6,7 @@
 // which the renderer draws as a visible magenta-and-black square.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,7 +101,16 @@ private:
     std::shared_ptr<const Decoder> decoder_;
 };
 
-// Width and height of a PNG from its header; false when `data` is not a PNG.
+// The largest picture the game decodes: no side above kMaxPictureSide pixels and no more than
+// kMaxPicturePixels in all (128 MB of pixels), far above any picture it ships. A larger one is
+// refused before anything is allocated for it.
+constexpr int kMaxPictureSide = 8192;
+constexpr int64_t kMaxPicturePixels = 32 * 1024 * 1024;
+// Whether a picture of `width` by `height` pixels is within those bounds.
+bool isPictureSizeAllowed(int64_t width, int64_t height);
+
+// Width and height of a PNG from its header; false when `data` is not a PNG or its size is not
+// allowed (isPictureSizeAllowed).
 bool readPngSize(const uint8_t* data, size_t size, int& width, int& height);
 
 }  // namespace engine

@@ -63,6 +63,7 @@ void Layout::visit(Renderer* renderer, const AffineTransform& parentToWorld) {
         return;
     }
     const Size& s = getContentSize();
+    renderer->beginNode(*this);
     renderer->beginClip(false, 1.0f);
     renderer->drawColorRect(Rect(0, 0, s.width, s.height), parentToWorld.concat(getNodeToParentTransform()),
                             Color4B(255, 255, 255, 255));

@@ -4,9 +4,12 @@
 #include <rapidjson/error/en.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/FileUtils.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/Texture2D.h"
 #include "engine/UIButton.h"
 #include "engine/UICheckBox.h"
 #include "engine/UIImageView.h"
@@ -21,6 +24,7 @@ namespace engine::ui {
 namespace {
 
 constexpr const char* kTag = "ui";
+constexpr int kMaxOutline = 64;  // pixels of a text's outline
 using Value = rapidjson::Value;
 
 // Reads one file; every complaint names the file and the widget path.
@@ -54,6 +58,29 @@ private:
             return fallback;
         }
         return it->value.GetDouble();
+    }
+    // A whole number from `low` to `high`; the fallback (and a log line) for anything else, so
+    // no number of the file is ever converted out of range.
+    int integer(const Value& o, const char* key, const std::string& path, int fallback, int low, int high) const {
+        auto it = o.FindMember(key);
+        if (it == o.MemberEnd()) return fallback;
+        const double v = num(o, key, path, fallback);
+        if (!(v >= low && v <= high)) {
+            warn(path, std::string("'") + key + "' is not from " + std::to_string(low) + " to " + std::to_string(high) +
+                           "; taking " + std::to_string(fallback));
+            return fallback;
+        }
+        return static_cast<int>(v);
+    }
+    // A font size from 1 to the largest a label draws; the fallback (and a log line) otherwise.
+    float fontSize(const Value& o, const char* key, const std::string& path, float fallback) const {
+        const double v = num(o, key, path, fallback);
+        if (!(v >= 1 && v <= Label::kMaxFontSize)) {
+            warn(path, std::string("'") + key + "' is not from 1 to " + std::to_string(int(Label::kMaxFontSize)) +
+                           "; taking " + std::to_string(int(fallback)));
+            return fallback;
+        }
+        return static_cast<float>(v);
     }
     bool flag(const Value& o, const char* key, const std::string& path, bool fallback) const {
         auto it = o.FindMember(key);
@@ -138,7 +165,7 @@ Widget* Reader::build(const Value& o, const std::string& parentPath, int depth) 
 
     Widget* w = create(type, o, path, pics);
     w->setName(name);
-    if (has(o, "tag")) w->setTag(static_cast<int>(num(o, "tag", path, kInvalidTag)));
+    if (has(o, "tag")) w->setTag(integer(o, "tag", path, kInvalidTag, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 
     // Size: panels, buttons, images, bars and check boxes take it; texts follow their text.
     float v[4];
@@ -154,7 +181,7 @@ Widget* Reader::build(const Value& o, const std::string& parentPath, int depth) 
     if (numbers(o, "position", path, 2, v)) w->setPosition(v[0], v[1]);
     if (numbers(o, "scale", path, 2, v)) w->setScale(v[0], v[1]);
     w->setRotation(static_cast<float>(num(o, "rotation", path, 0)));
-    w->setLocalZOrder(static_cast<int>(num(o, "z", path, 0)));
+    w->setLocalZOrder(integer(o, "z", path, 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     w->setVisible(flag(o, "visible", path, true));
     w->setOpacity(static_cast<uint8_t>(std::clamp(num(o, "opacity", path, 255), 0.0, 255.0)));
     Color3B color;
@@ -247,7 +274,7 @@ Widget* Reader::create(const std::string& type, const Value& o, const std::strin
         button->setPressedActionEnabled(flag(o, "pressedAction", path, true));
         button->setZoomScale(static_cast<float>(num(o, "zoomScale", path, 0.1)));
         if (has(o, "title")) {
-            if (has(o, "titleFontSize")) button->setTitleFontSize(static_cast<float>(num(o, "titleFontSize", path, 20)));
+            if (has(o, "titleFontSize")) button->setTitleFontSize(fontSize(o, "titleFontSize", path, 20));
             if (has(o, "titleFont")) button->setTitleFontName(str(o, "titleFont", path));
             Color3B c;
             if (color3(o, "titleColor", path, c)) button->setTitleColor(c);
@@ -263,14 +290,14 @@ Widget* Reader::create(const std::string& type, const Value& o, const std::strin
         return box;
     }
     if (type == "Text") {
-        Text* text = Text::create("", str(o, "font", path, "arial"), static_cast<float>(num(o, "fontSize", path, 20)));
+        Text* text = Text::create("", str(o, "font", path, "arial"), fontSize(o, "fontSize", path, 20));
         Color4B c;
         if (color4(o, "textColor", path, c)) text->setTextColor(c);
         auto outline = o.FindMember("outline");
         if (outline != o.MemberEnd() && outline->value.IsObject()) {
             Color4B oc(0, 0, 0, 255);
             color4(outline->value, "color", path, oc);
-            text->enableOutline(oc, static_cast<int>(num(outline->value, "size", path, 1)));
+            text->enableOutline(oc, integer(outline->value, "size", path, 1, 0, kMaxOutline));
         }
         text->setTextHorizontalAlignment(hAlign(o, path));
         text->setTextVerticalAlignment(vAlign(o, path));
@@ -286,8 +313,8 @@ Widget* Reader::create(const std::string& type, const Value& o, const std::strin
     }
     if (type == "TextAtlas") {
         return TextAtlas::create(str(o, "text", path), str(o, "charMap", path),
-                                 static_cast<int>(num(o, "itemWidth", path, 0)),
-                                 static_cast<int>(num(o, "itemHeight", path, 0)), str(o, "startChar", path, "0"));
+                                 integer(o, "itemWidth", path, 0, 0, kMaxPictureSide),
+                                 integer(o, "itemHeight", path, 0, 0, kMaxPictureSide), str(o, "startChar", path, "0"));
     }
     if (type == "LoadingBar") {
         LoadingBar* bar = LoadingBar::create();

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <tinyxml2.h>
 
+#include "engine/DataFolderLock.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
@@ -136,14 +137,6 @@ bool parseNumber(const std::string& text, T& value) {
     return result.ec == std::errc() && result.ptr == end && begin != end;
 }
 
-// The name under which a broken file is kept: path + ".broken", or ".broken.N" when taken.
-std::string brokenFileName(const std::string& path) {
-    FileUtils* files = FileUtils::getInstance();
-    std::string name = path + ".broken";
-    for (int n = 1; n < 1000 && files->isFileExist(name); ++n) name = path + ".broken." + std::to_string(n);
-    return name;
-}
-
 }  // namespace
 
 // ---- The instance -----------------------------------------------------------------------------
@@ -156,7 +149,10 @@ UserDefault* UserDefault::getInstance() {
     return gInstance.get();
 }
 
-void UserDefault::resetForTests() { gInstance.reset(); }
+void UserDefault::resetForTests() {
+    gInstance.reset();
+    DataFolderLock::releaseAll();  // as a process that ends gives up its folder
+}
 
 void UserDefault::setFilePath(const std::string& fullPath) {
     gFilePath = fullPath;
@@ -214,6 +210,14 @@ void UserDefault::setStringForKey(const std::string& key, const std::string& val
 void UserDefault::deleteValueForKey(const std::string& key) { values_.erase(key); }
 
 bool UserDefault::flush() {
+    if (canSave() && !holdFolder())
+        saveProblem_ = "another game running on the same data folder owns it";
+    if (!canSave()) {
+        // Said once; every later flush is refused the same way.
+        if (!refusalLogged_) logError(kTag, "settings not saved to '%s': %s", path_.c_str(), saveProblem_.c_str());
+        refusalLogged_ = true;
+        return false;
+    }
     tinyxml2::XMLDocument doc;
     doc.InsertEndChild(doc.NewDeclaration());
     tinyxml2::XMLElement* root = doc.NewElement(kRoot);
@@ -248,39 +252,107 @@ bool UserDefault::flush() {
 
 // ---- Loading ----------------------------------------------------------------------------------
 
+bool UserDefault::holdFolder() {
+    size_t slash = path_.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? "/" : path_.substr(0, slash);
+    FileUtils::getInstance()->createDirectory(folder);
+    return DataFolderLock::acquire(folder) != DataFolderLock::State::InUse;
+}
+
 void UserDefault::load() {
     values_.clear();
+    state_ = LoadState::Fresh;
+    saveProblem_.clear();
+    refusalLogged_ = false;
     path_ = getFilePath();
-    removeAtomicWriteLeftovers(path_);
 
-    FileUtils* files = FileUtils::getInstance();
-    if (!files->isFileExist(path_)) return;  // first start
-    Data data = files->getDataFromFile(path_);
+    // Another game on this folder: read what it saved, but never write, rename or clean up.
+    size_t slash = path_.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? "/" : path_.substr(0, slash);
+    bool inUse = false;
+    if (FileUtils::getInstance()->isDirectoryExist(folder)) {
+        inUse = DataFolderLock::acquire(folder) == DataFolderLock::State::InUse;
+        if (!inUse) removeAtomicWriteLeftovers(path_);
+    }
+    if (inUse) {
+        state_ = LoadState::InUse;
+        saveProblem_ = "another game is running on the same data folder '" + folder + "'";
+    }
+
+    Data data;
+    std::string error;
+    const FileReadResult read = readRegularFile(path_, data, fileSizeLimitFor(path_), &error);
+    if (read == FileReadResult::Missing) return;  // first start
+    if (read == FileReadResult::Failed || read == FileReadResult::NotRegular) {
+        // Not a broken file: data that could not be read is never written over.
+        logError(kTag, "settings file '%s' can't be read (%s); it is left as it is and nothing is saved this session",
+                 path_.c_str(), error.c_str());
+        state_ = LoadState::Unreadable;
+        saveProblem_ = "the settings file '" + path_ + "' could not be read (" + error + ")";
+        return;
+    }
 
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     const char* problem = nullptr;
-    if (!data.empty() && std::memchr(data.data(), 0, data.size()))
+    if (read == FileReadResult::TooLarge)
+        problem = error.c_str();
+    else if (!data.empty() && std::memchr(data.data(), 0, data.size()))
         problem = "it holds a zero byte";
     else if (doc.Parse(reinterpret_cast<const char*>(data.data()), data.size()) != tinyxml2::XML_SUCCESS)
         problem = doc.ErrorStr();
     else if (!doc.RootElement() || std::strcmp(doc.RootElement()->Name(), kRoot) != 0)
         problem = "its root element is not userDefaultRoot";
     if (problem) {
-        std::string aside = brokenFileName(path_);
-        bool kept = files->renameFile(path_, aside);
+        if (inUse) {
+            logError(kTag, "settings file '%s' can't be read (%s); another game owns it, so it is left alone",
+                     path_.c_str(), problem);
+            return;
+        }
+        std::string aside = nextBrokenCopyPath(path_);
+        bool kept = FileUtils::getInstance()->renameFile(path_, aside);
         logError(kTag, "settings file '%s' can't be read (%s); %s '%s', starting with no settings", path_.c_str(),
                  problem, kept ? "kept it as" : "could not keep it aside as", aside.c_str());
+        state_ = LoadState::Broken;
+        if (!kept) saveProblem_ = "the settings file '" + path_ + "' does not read and could not be kept aside";
         return;
     }
 
-    for (const tinyxml2::XMLElement* e = doc.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
+    if (readEntries(doc.RootElement())) {
+        if (!inUse) state_ = LoadState::Loaded;
+        return;
+    }
+    // Some entries did not read: the file's bytes go aside before any flush writes over them.
+    if (inUse) return;
+    state_ = LoadState::Repaired;
+    const std::string aside = nextBrokenCopyPath(path_);
+    if (writeFileAtomically(aside, data.data(), data.size())) {
+        logError(kTag, "settings file '%s': entries that do not read were dropped; the whole file is kept as '%s'",
+                 path_.c_str(), aside.c_str());
+    } else {
+        saveProblem_ = "the settings file '" + path_ + "' has entries that do not read and could not be kept aside";
+        logError(kTag, "settings file '%s': entries that do not read, and no copy could be kept; nothing is saved this "
+                 "session", path_.c_str());
+    }
+}
+
+bool UserDefault::readEntries(const tinyxml2::XMLElement* root) {
+    bool whole = true;
+    for (const tinyxml2::XMLElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
         std::string key;
         const char* keyText = e->Attribute(kKey);
         if (std::strcmp(e->Name(), kEntry) == 0 && keyText) {
             key = keyText;
-            if (e->Attribute(kKeyEncoding, kBase64) && !decodeBase64(keyText, key)) {
+            const char* keyEncoding = e->Attribute(kKeyEncoding);
+            if (keyEncoding && std::strcmp(keyEncoding, kBase64) != 0) {
+                logWarn(kTag, "settings file '%s', line %d: a key in an unknown encoding '%s'; dropped", path_.c_str(),
+                        e->GetLineNum(), keyEncoding);
+                whole = false;
+                continue;
+            }
+            if (keyEncoding && !decodeBase64(keyText, key)) {
                 logWarn(kTag, "settings file '%s', line %d: a key in base64 that does not decode; dropped", path_.c_str(),
                         e->GetLineNum());
+                whole = false;
                 continue;
             }
         } else {
@@ -291,15 +363,18 @@ void UserDefault::load() {
         if (encoding && std::strcmp(encoding, kBase64) != 0) {
             logWarn(kTag, "settings file '%s', line %d: unknown encoding '%s' of '%s'; dropped", path_.c_str(),
                     e->GetLineNum(), encoding, key.c_str());
+            whole = false;
             continue;
         }
         if (encoding && !decodeBase64(std::string(value), value)) {
             logWarn(kTag, "settings file '%s', line %d: the value of '%s' does not decode; dropped", path_.c_str(),
                     e->GetLineNum(), key.c_str());
+            whole = false;
             continue;
         }
         values_[key] = std::move(value);
     }
+    return whole;
 }
 
 }  // namespace engine

@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace kerapo {
 
@@ -35,12 +37,52 @@ public:
     // A relative name with each "../" taking away the folder before it ("a/b/../c" is "a/c");
     // a "../" with no folder before it stays. Every lookup above goes through it.
     static std::string normaliseName(const std::string& filename);
+    bool isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
+    // The extension of `filename` with its dot, in lower case (".xml"); empty when it has none.
+    static std::string getFileExtension(const std::string& filename);
+
+    // ---- Search paths (the engine's, shared with every other reader) ----
+    void setSearchPaths(const std::vector<std::string>& paths);
+    std::vector<std::string> getSearchPaths() const;
+    void setSearchResolutionsOrder(const std::vector<std::string>& folders);
+    std::vector<std::string> getSearchResolutionsOrder() const;
+
+    // ---- Folders ----
+    // The folder the game writes to, ending with "/": the phone side's answer, kept once it is
+    // not empty ("getWritablePath s_WritablePath = %s" is logged); while it answers empty, the
+    // engine's writable folder.
+    std::string getWritablePath();
+    // The external folder, ending with "/": the phone side's, else the writable path.
+    std::string getExternalPath();
+
+    // ---- Writing ----
+    // Create or replace the file at `path` with the bytes, atomically. False when it cannot be
+    // written; an empty path or empty data is logged as a failed check first.
+    bool writeDataToFile(const std::string& data, const std::string& path);
+    bool writeStringToFile(const std::string& text, const std::string& path);
+    // True when the file was deleted.
+    bool removeFile(const std::string& path);
+    // True on success; on failure logs "Fail to rename file %s to %s !Error code is %d".
+    bool renameFile(const std::string& oldPath, const std::string& newPath);
+    bool renameFile(const std::string& directory, const std::string& oldName, const std::string& newName);
+    // Creates the folder and its parents; true when it exists afterwards.
+    bool createDirectory(const std::string& path);
+    // Removes the folder and everything in it; `path` must end with "/".
+    bool removeDirectory(const std::string& path);
+    bool isDirectoryExist(const std::string& path) const;
 
     FileUtils(const FileUtils&) = delete;
     FileUtils& operator=(const FileUtils&) = delete;
 
+    // Forgets the kept folders (tests).
+    void resetForTests();
+
 private:
     FileUtils() = default;
+
+    std::mutex mutex_;
+    std::string writablePath_;  // kept once the phone side answered
+    std::string externalPath_;
 };
 
 }  // namespace kerapo

@@ -38,6 +38,10 @@ using tcp = boost::asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kTag = "kerapo";
+
+thread_local std::shared_ptr<Cancel> t_cancel;
+
+bool cancelledHere() { return t_cancel && t_cancel->cancelled(); }
 // How many 302 replies in a row a GET follows before it returns the last one.
 constexpr int kMaxRedirects = 10;
 // The largest reply body taken; a longer one fails the call.
@@ -182,9 +186,18 @@ bool resolve(const Url& url, Clock::time_point deadline, std::vector<tcp::endpoi
         lookup->ready.notify_all();
     }).detach();
     std::unique_lock<std::mutex> lock(lookup->mutex);
-    if (!lookup->ready.wait_until(lock, deadline, [&] { return lookup->done; })) {
-        why = "timed out resolving " + url.host;
-        return false;
+    // Waited for in slices, so that a cancelled call does not wait out a slow lookup.
+    while (!lookup->done) {
+        if (cancelledHere()) {
+            why = "cancelled while resolving " + url.host;
+            return false;
+        }
+        const Clock::time_point slice = std::min(deadline, Clock::now() + std::chrono::milliseconds(50));
+        lookup->ready.wait_until(lock, slice, [&] { return lookup->done; });
+        if (!lookup->done && Clock::now() >= deadline) {
+            why = "timed out resolving " + url.host;
+            return false;
+        }
     }
     if (lookup->error || lookup->endpoints.empty()) {
         why = "cannot resolve " + url.host + ": " + lookup->error.message();
@@ -211,6 +224,10 @@ bool perform(bhttp::verb method, const std::string& address, const std::string& 
     if (url->scheme != "http") {
         engine::logWarn(kTag, "http %s: %s: the %s scheme is not supported, only http", methodName,
                         forLog(address).c_str(), url->scheme.c_str());
+        return false;
+    }
+    if (cancelledHere()) {
+        engine::logDebug(kTag, "http %s %s: cancelled", methodName, forLog(address).c_str());
         return false;
     }
     int seconds = opts.timeout;
@@ -247,6 +264,11 @@ bool perform(bhttp::verb method, const std::string& address, const std::string& 
     const char* failedAt = "connecting";
     tcp::endpoint peer;
 
+    // A cancelled owner stops the transfer where it stands.
+    int stopperId = 0;
+    if (t_cancel) {
+        stopperId = t_cancel->addStopper([&context] { context.stop(); });
+    }
     // One deadline for connecting, sending and receiving together.
     stream.expires_at(deadline);
     stream.async_connect(endpoints, [&](boost::system::error_code ec, const tcp::endpoint& connected) {
@@ -268,6 +290,12 @@ bool perform(bhttp::verb method, const std::string& address, const std::string& 
         });
     });
     context.run();
+    if (stopperId != 0) {
+        t_cancel->removeStopper(stopperId);
+        if (t_cancel->cancelled() && !failure) {
+            failure = asio::error::operation_aborted;
+        }
+    }
     boost::system::error_code ignored;
     stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
     stream.socket().close(ignored);
@@ -332,6 +360,29 @@ void launch(std::function<response()> call, callback done) {
 }
 
 }  // namespace
+
+// Stoppers run with the lock held: a call removing its stopper waits until stopping is over, so
+// nothing a stopper touches goes away under it.
+void Cancel::cancel() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cancelled_.store(true);
+    for (auto& [id, stopper] : stoppers_) stopper();
+}
+
+int Cancel::addStopper(std::function<void()> stopper) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int id = nextId_++;
+    if (cancelled_.load()) stopper();
+    stoppers_[id] = std::move(stopper);
+    return id;
+}
+
+void Cancel::removeStopper(int id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stoppers_.erase(id);
+}
+
+void setThreadCancel(std::shared_ptr<Cancel> cancel) { t_cancel = std::move(cancel); }
 
 response get(const std::string& url) { return get(url, options{}); }
 

@@ -10,8 +10,12 @@
 // the main thread through `Thread::runOnAppMainThread`.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 
 namespace kerapo {
@@ -64,6 +68,29 @@ void get(const std::string& url, callback done);
 void get(const std::string& url, callback done, options opts);
 void post(const std::string& url, const std::string& body, callback done);
 void post(const std::string& url, const std::string& body, callback done, options opts);
+
+// ---- Cancelling -----------------------------------------------------------------------------
+
+// A switch held by threads whose calls must end when their owner stops (the services' workers).
+// Once cancelled, a call in progress on such a thread ends at once with status 500, and later
+// calls fail at once. Safe from any thread.
+class Cancel {
+public:
+    void cancel();
+    bool cancelled() const { return cancelled_.load(); }
+    // Runs `stopper` when cancelled (at once when already cancelled); the id removes it.
+    int addStopper(std::function<void()> stopper);
+    void removeStopper(int id);
+
+private:
+    std::atomic<bool> cancelled_{false};
+    std::mutex mutex_;
+    int nextId_ = 1;
+    std::map<int, std::function<void()>> stoppers_;
+};
+
+// The switch of the calling thread's calls (null: none, the default).
+void setThreadCancel(std::shared_ptr<Cancel> cancel);
 
 }  // namespace http
 }  // namespace kerapo

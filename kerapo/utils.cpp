@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "engine/Log.h"
+#include "kerapo/ServiceAddresses.h"
 #include "kerapo/http.h"
 
 namespace kerapo {
@@ -72,24 +73,9 @@ std::vector<std::string> splitString(const std::string& text, const std::string&
 
 void setNetTimeForTests(std::optional<int64_t> millis) { g_netMillisForTests.store(millis ? *millis : kUnpinned); }
 
-namespace {
-std::mutex g_hostMutex;
-std::string g_netTimeHost;
-}  // namespace
+std::string getNetTimeHost() { return ServiceAddresses::get(ServiceAddresses::Time); }
 
-std::string getNetTimeHost() {
-    {
-        std::lock_guard<std::mutex> lock(g_hostMutex);
-        if (!g_netTimeHost.empty()) return g_netTimeHost;
-    }
-    const char* fromEnvironment = std::getenv("TIVRA_TIME_HOST");
-    return fromEnvironment ? fromEnvironment : "";
-}
-
-void setNetTimeHost(const std::string& host) {
-    std::lock_guard<std::mutex> lock(g_hostMutex);
-    g_netTimeHost = host;
-}
+void setNetTimeHost(const std::string& host) { ServiceAddresses::set(ServiceAddresses::Time, host); }
 
 bool getNetTime(int64_t& outMillis) {
     const int64_t answer = g_netMillisForTests.load();

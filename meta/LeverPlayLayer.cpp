@@ -7,7 +7,7 @@
 #include "common/LoadingLayer.h"
 #include "common/MainLayer.h"
 #include "common/SoundPlayer.h"
-#include "common/UITips.h"
+#include "session/UITips.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"

@@ -8,7 +8,7 @@
 //   map->addChild(play, 50, MetaScreens::kTagPlay);
 #pragma once
 
-#include "common/PopupLayer.h"
+#include "meta/PopupLayer.h"
 
 class LeverPlayLayer : public PopupLayer {
 public:

@@ -4,7 +4,7 @@
 //   map->addChild(LockedLayer::create(), 50, MetaScreens::kTagSignIn);
 #pragma once
 
-#include "common/PopupLayer.h"
+#include "meta/PopupLayer.h"
 
 class LockedLayer : public PopupLayer {
 public:

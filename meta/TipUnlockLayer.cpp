@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "common/UITips.h"
+#include "meta/PopupLayer.h"
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -35,7 +35,7 @@ bool TipUnlockLayer::init() {
         return false;
     }
     setName("tip_unlock");
-    UITips::addVeil(this, 178);
+    PopupLayer::addVeil(this, 178);
     const Size win = Director::getInstance()->getWinSize();
     layout_ = ui::UILayoutReader::widgetFromJsonFile(kLayout);
     if (layout_ != nullptr) {

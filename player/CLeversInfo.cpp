@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "kerapo/FileUtils.h"
+#include "kerapo/UserDefault.h"
 #include "player/CUserInfo.h"
 #include "player/ScrambledRecord.h"
 
@@ -33,21 +34,21 @@ bool memberBool(const Json::Value& item, const char* key) {
     return item[key].asBool();
 }
 
-// The level count of the package header, 0 when it cannot be read.
+// The level count ("checksum") of the package header, 0 when it cannot be read.
 int headerLevelCount() {
     const std::string text = kerapo::FileUtils::getInstance()->getFileData("configMaps/PackageHeader.json");
     if (text.empty()) {
         return 0;
     }
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value header;
     std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &header, &errors) || !header.isObject()) {
-        engine::logWarn("player", "configMaps/PackageHeader.json does not parse; no level count");
+    if (!ScrambledRecord::parseJson(text, header, errors) || !header.isObject()) {
+        engine::logWarn("player", "configMaps/PackageHeader.json does not parse (%s); no level count", errors.c_str());
         return 0;
     }
-    return memberInt(header, "checksum");
+    // The count sits in "_DataRoot", as in every level file; a header without it is read flat.
+    const Json::Value& root = header.isMember("_DataRoot") ? header["_DataRoot"] : header;
+    return memberInt(root, "checksum");
 }
 
 }  // namespace
@@ -118,6 +119,15 @@ void CLeversInfo::extendTo(int count) {
 }
 
 bool CLeversInfo::saveLeverList() {
+    stageLeverList();
+    if (!kerapo::UserDefault::getInstance()->flush()) {
+        engine::logError("player", "record %s could not be written to the disk", CUserInfo::getKEYLEVERLIST().c_str());
+        return false;
+    }
+    return true;
+}
+
+void CLeversInfo::stageLeverList() {
     Json::Value list(Json::arrayValue);
     for (const LeverInfo& info : items_) {
         Json::Value item(Json::objectValue);
@@ -128,7 +138,7 @@ bool CLeversInfo::saveLeverList() {
         item["overTeach"] = info.overTeach;
         list.append(item);
     }
-    return ScrambledRecord::write(CUserInfo::getKEYLEVERLIST(), list);
+    ScrambledRecord::stage(CUserInfo::getKEYLEVERLIST(), list);
 }
 
 LeverInfo* CLeversInfo::getItemByLever(int n) {

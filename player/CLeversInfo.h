@@ -45,6 +45,8 @@ public:
     void init();
     // Writes the whole list as "TY_1". False when the store could not write it.
     bool saveLeverList();
+    // The same record put in the store without writing it (see PlayerSave).
+    void stageLeverList();
     // The record of level n; null when n is 0 or past the end. Valid until reset.
     LeverInfo* getItemByLever(int n);
     int size() const { return static_cast<int>(items_.size()); }

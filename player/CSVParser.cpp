@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Log.h"
 #include "kerapo/FileUtils.h"
 #include "kerapo/utils.h"
 #include "player/GC_Tool.h"
@@ -112,9 +113,15 @@ std::vector<int> CSVParser::getIdsByString(const std::string& text) {
         const size_t underscore = piece.find('_');
         const int id = GC_Tool::stringToInt(piece.substr(0, underscore));
         const int count = underscore == std::string::npos ? 0 : GC_Tool::stringToInt(piece.substr(underscore + 1));
-        for (int i = 0; i < count; ++i) {
-            ids.push_back(id);
+        if (count <= 0) {
+            continue;
         }
+        // The count is checked before the list grows: a cell can't make it take gigabytes.
+        if (static_cast<size_t>(count) > kMaxIds - ids.size()) {
+            engine::logWarn("player", "id list piece \"%s\" would make more than %zu ids; left out", piece.c_str(), kMaxIds);
+            continue;
+        }
+        ids.insert(ids.end(), static_cast<size_t>(count), id);
     }
     return ids;
 }

@@ -47,6 +47,8 @@ public:
     static std::vector<int> getIntArrayByString(const std::string& text);
     static std::vector<float> getFloatArrayByString(const std::string& text);
     // Pieces "id_count" separated by '|': each id repeated count times ("3_2|5_1" gives 3, 3, 5).
+    // A list never grows past kMaxIds: a piece that would take it further is left out, logged.
+    static constexpr size_t kMaxIds = 10000;
     static std::vector<int> getIdsByString(const std::string& text);
 
 private:

@@ -9,7 +9,9 @@
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
 #include "engine/UserDefault.h"
+#include "kerapo/UserDefault.h"
 #include "kerapo/utils.h"
+#include "player/CalendarDay.h"
 #include "player/GC_Tool.h"
 #include "player/ScrambledRecord.h"
 
@@ -140,12 +142,7 @@ void CUserInfo::init() {
     secondFullEnergyLeft_ = readCount(record, "SecondFullEnergyLeft", 0);
     secondTaskGift_ = readCount(record, "SecondTaskGift", 0);
 
-    // The two daily video counters start again on a day on which the wheel was not spun.
-    const std::string lastSpin = engine::UserDefault::getInstance()->getStringForKey(plainKey("RotaryLastPlayTime"), "");
-    if (lastSpin != GC_Tool::sharedTool()->getDate()) {
-        videoPlayCount_ = kDailyVideoCount;
-        videoPlayFreeCount_ = kDailyVideoCount;
-    }
+    refreshDailyVideoCounts(CalendarDay::today());
 
     contiousLoginDay_ = readUInt(record, "contiousLoginDay", 0);
     musicEnable_ = readBool(record, "musicEnable", true);
@@ -165,6 +162,15 @@ void CUserInfo::init() {
 }
 
 bool CUserInfo::saveUserInfo() {
+    stageUserInfo();
+    if (!kerapo::UserDefault::getInstance()->flush()) {
+        engine::logError("player", "record %s could not be written to the disk", getKEYUSERINFO().c_str());
+        return false;
+    }
+    return true;
+}
+
+void CUserInfo::stageUserInfo() {
     endMills_ = GC_Tool::longToString(GC_Tool::sharedTool()->millisecondNow());
 
     Json::Value record(Json::objectValue);
@@ -197,7 +203,7 @@ bool CUserInfo::saveUserInfo() {
     record["rankname"] = rankname_;
     record["contiousLoginDay"] = Json::UInt(contiousLoginDay_);
 
-    return ScrambledRecord::write(getKEYUSERINFO(), record);
+    ScrambledRecord::stage(getKEYUSERINFO(), record);
 }
 
 // ---- Gems -----------------------------------------------------------------------------------
@@ -264,7 +270,16 @@ void CUserInfo::_catchUpClocks(int64_t nowMillis) {
     if (endMills_.empty() || end == 0) {
         return;
     }
-    const int64_t h = (nowMillis - end) / 1000;
+    // A save stamped after now (the clock was set back) or a time no clock gives: no time has
+    // passed. Nothing is made up, and nothing is taken: the energy, its countdown and the two
+    // other countdowns stay as saved (the energy is still brought down to the maximum).
+    int64_t elapsed = 0;
+    if (end < 0 || __builtin_sub_overflow(nowMillis, end, &elapsed) || elapsed < 0) {
+        engine::logWarn("player", "the profile was saved at %s, after now (%lld): the clocks are not caught up",
+                        endMills_.c_str(), static_cast<long long>(nowMillis));
+        elapsed = 0;
+    }
+    const int64_t h = elapsed / 1000;
     const int64_t interval = kEnergyInterval;
     const int64_t r = static_cast<int64_t>(energySeconds_) - h % interval;
     int64_t countdown = 0;
@@ -356,8 +371,21 @@ void CUserInfo::setTaskNoviceGift(bool on) {
 }
 
 bool CUserInfo::getLogined() const {
+    // A claim dated after today (the clock was moved back) counts as today's.
     const std::string last = engine::UserDefault::getInstance()->getStringForKey(plainKey("LastLoginRewardDate"), "");
-    return last == GC_Tool::sharedTool()->getDate();
+    return !CalendarDay::today().isAfter(last);
+}
+
+bool CUserInfo::refreshDailyVideoCounts(const CalendarDay& today) {
+    // The two daily video counters start again on a day after the wheel's last spin; a clock
+    // moved back before that spin gives nothing new.
+    const std::string lastSpin = engine::UserDefault::getInstance()->getStringForKey(plainKey("RotaryLastPlayTime"), "");
+    if (!today.isAfter(lastSpin)) {
+        return false;
+    }
+    videoPlayCount_ = kDailyVideoCount;
+    videoPlayFreeCount_ = kDailyVideoCount;
+    return true;
 }
 
 // ---- Generic string-map records -------------------------------------------------------------

@@ -15,6 +15,8 @@
 #include <map>
 #include <string>
 
+struct CalendarDay;
+
 // ---- Names ----------------------------------------------------------------------------------
 
 inline constexpr const char* MSG_CHANGE_COIN = "MSG_CHANGE_COIN";
@@ -48,6 +50,9 @@ public:
     // Writes the whole profile (with "endMills" set to now). False when the store could not
     // write it to the disk.
     bool saveUserInfo();
+    // The same record put in the store without writing it: the next flush writes it (with the
+    // level list, see PlayerSave).
+    void stageUserInfo();
 
     // ---- Gems ----
     unsigned getCoins() const { return coins_; }
@@ -93,8 +98,13 @@ public:
     // "SecondTaskGift" = 129600 when on, 0 when off; saved.
     void setTaskNoviceGift(bool on);
     bool getTaskNoviceGift() const { return secondTaskGift_ > 0; }
-    // True when today's sign-in was taken ("LastLoginRewardDate" is today's date).
+    // True when today's sign-in was taken ("LastLoginRewardDate" is today's date, or a later
+    // one when the clock was moved back).
     bool getLogined() const;
+    // On a day after the wheel's last spin ("RotaryLastPlayTime"), the wheel's spins and the
+    // free-gem videos start again at 20; true when they did. No save. Run by init and by the
+    // wheel when it opens, so a game left open over midnight gets the new day's spins.
+    bool refreshDailyVideoCounts(const CalendarDay& today);
 
     // ---- Plain fields (no save, no notification) ----
     unsigned getStars() const { return stars_; }

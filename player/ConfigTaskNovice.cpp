@@ -1,14 +1,26 @@
 #include "player/ConfigTaskNovice.h"
 
+#include <algorithm>
+
 #include "engine/Log.h"
 #include "kerapo/utils.h"
 #include "player/CSVParser.h"
 #include "player/CUserInfo.h"
 #include "player/GC_Tool.h"
+#include "player/RewardGrant.h"
 
 namespace {
 std::string stateKey(int id) { return std::to_string(id) + "State"; }
 std::string stageKey(int id) { return std::to_string(id) + "TaskStage"; }
+
+std::function<void()>& changeListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+
+void tellChanged() {
+    if (changeListener()) changeListener()();
+}
 }  // namespace
 
 bool ConfigTaskNovice::loadData() {
@@ -133,4 +145,66 @@ void ConfigTaskNovice::reset() {
     for (const auto& task : tasks_) {
         task->curState_ = 0;
     }
+}
+
+void ConfigTaskNovice::setChangeListener(std::function<void()> listener) { changeListener() = std::move(listener); }
+
+void ConfigTaskNovice::completeOneLevel(int level) {
+    TaskNoviceInfo* task = getItemByLevel("unlock", level);
+    if (task == nullptr || task->stage_ != TASK_STAGE_OPEN) {
+        unlockNewestTask_ = false;
+        return;
+    }
+    task->curState_ = std::min(task->curState_ + 1, std::max(task->needCount_, 1));
+    if (task->curState_ < task->needCount_) {
+        // Counted, not finished yet: the progress is kept for the next run.
+        saveInfo();
+        unlockNewestTask_ = false;
+        return;
+    }
+    task->stage_ = TASK_STAGE_FINISHED;
+    tellChanged();
+    opendNewestTask();
+    saveInfo();
+    unlockNewestTask_ = true;
+}
+
+bool ConfigTaskNovice::getReward(int id) {
+    TaskNoviceInfo* task = getItemByName(id);
+    if (task == nullptr || task->stage_ != TASK_STAGE_FINISHED) {
+        return false;
+    }
+    task->stage_ = TASK_STAGE_REWARDED;
+    tellChanged();
+    saveInfo();
+    return true;
+}
+
+TaskRewardTaken ConfigTaskNovice::takeReward(int id) {
+    TaskRewardTaken out;
+    TaskNoviceInfo* task = getItemByName(id);
+    if (task == nullptr || task->stage_ != TASK_STAGE_FINISHED) {
+        return out;
+    }
+    out.taken = true;
+    if (task->rewards_.empty()) {
+        getReward(id);
+        return out;
+    }
+    const auto& [type, amount] = *task->rewards_.begin();
+    out.type = type;
+    out.amount = amount;
+    const RewardGrant grant = grantRewardRecorded(type, amount, false, [this, id] { getReward(id); });
+    out.amount = grant.amount;
+    return out;
+}
+
+bool ConfigTaskNovice::takeTimedGift() {
+    CUserInfo* user = CUserInfo::sharedUserInfo();
+    if (tasks_.empty() || !isFinishAll() || !user->getTaskNoviceGift()) {
+        return false;
+    }
+    // The countdown's end is in the profile, which the grant saves.
+    grantRewardRecorded(110, -1, false, [user] { user->setSecondTaskGift(0); });
+    return true;
 }

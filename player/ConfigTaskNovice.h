@@ -6,6 +6,7 @@
 // 4 target level, 5 text (unused), 6 rewards "type:amount;type:amount".
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,6 +50,13 @@ private:
     E_TASK_STAGE stage_ = TASK_STAGE_LOCKED;
 };
 
+// What taking a task's reward came to.
+struct TaskRewardTaken {
+    bool taken = false;  // false: the task had no reward waiting
+    int type = -1;       // the reward granted (the entry of the lowest type), -1 without one
+    int amount = 0;
+};
+
 // ---- The tasks ------------------------------------------------------------------------------
 
 class ConfigTaskNovice {
@@ -62,6 +70,25 @@ public:
     bool saveInfo();
     // Opens the first task in stage 0 unless one is already open.
     void opendNewestTask();
+
+    // ---- Progress ----
+    // A won level of the main map: the open task aiming at it counts one win; a task that
+    // finishes tells the listener, opens the next task, saves, and sets the newest-task flag
+    // (cleared by every other win).
+    void completeOneLevel(int level);
+    // Moves task `id` from "reward waiting" to "reward taken", tells the listener and saves;
+    // false (nothing changed) when its reward is not waiting.
+    bool getReward(int id);
+    // getReward, and the task's first reward (lowest type) granted to the profile. Only that
+    // entry is granted; a task without rewards is just marked taken.
+    TaskRewardTaken takeReward(int id);
+    // The timed task gift: when every task is finished while its countdown still runs, stops
+    // the countdown and grants reward 110 (saved together); true when it did.
+    bool takeTimedGift();
+
+    // Called whenever a task finishes or its reward is taken (the main looper turns it into
+    // message 5 for the screen on show). Process-wide; null for none.
+    static void setChangeListener(std::function<void()> listener);
 
     // ---- Queries ----
     // The first task with that event kind and target level, or null.

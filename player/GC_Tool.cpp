@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 #include "engine/Random.h"
 #include "kerapo/utils.h"
@@ -57,11 +58,15 @@ std::string GC_Tool::intToString(int n) {
 }
 
 int GC_Tool::stringToInt(const std::string& text) {
-    int value = 0;
-    if (std::sscanf(text.c_str(), "%d", &value) != 1) {
+    // As "%d" reads it (leading white space, a sign, digits), but a number beyond an int's
+    // range stops at the range's end instead of being undefined.
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const long long value = std::strtoll(begin, &end, 10);
+    if (end == begin) {
         return 0;
     }
-    return value;
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 float GC_Tool::stringTofloat(const std::string& text) { return std::strtof(text.c_str(), nullptr); }

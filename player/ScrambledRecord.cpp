@@ -1,5 +1,6 @@
 #include "player/ScrambledRecord.h"
 
+#include <exception>
 #include <memory>
 
 #include "engine/FileUtils.h"
@@ -10,11 +11,6 @@
 
 namespace ScrambledRecord {
 
-namespace {
-// Open writeTogether calls (main thread only, like the store).
-int heldFlushes = 0;
-}  // namespace
-
 std::string toCompactText(const Json::Value& document) {
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
@@ -22,28 +18,34 @@ std::string toCompactText(const Json::Value& document) {
     return Json::writeString(builder, document) + "\n";
 }
 
-bool write(const std::string& key, const Json::Value& document) {
-    const std::string scrambled = XORCrypto::instance()->encodeText(toCompactText(document), XOR_KEY(), XOR_KEY_LENGTH);
-    kerapo::UserDefault* store = kerapo::UserDefault::getInstance();
-    store->setStringForKey(key, scrambled);
-    if (heldFlushes > 0) {
-        return true;
+bool parseJson(const std::string& text, Json::Value& out, std::string& error) {
+    out = Json::Value();
+    error.clear();
+    try {
+        Json::CharReaderBuilder builder;
+        builder["stackLimit"] = kMaxDepth;
+        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        if (reader->parse(text.data(), text.data() + text.size(), &out, &error)) return true;
+    } catch (const std::exception& e) {  // the reader throws past its depth limit
+        error = e.what();
+    } catch (...) {
+        error = "the JSON reader failed";
     }
-    if (!store->flush()) {
-        engine::logError("player", "record %s could not be written to the disk", key.c_str());
-        return false;
-    }
-    return true;
+    out = Json::Value();
+    if (error.empty()) error = "not JSON";
+    return false;
 }
 
-bool writeTogether(const std::function<void()>& writes) {
-    ++heldFlushes;
-    writes();
-    if (--heldFlushes > 0) {
-        return true;
-    }
-    if (!kerapo::UserDefault::getInstance()->flush()) {
-        engine::logError("player", "the player's records could not be written to the disk");
+void stage(const std::string& key, const Json::Value& document) {
+    const std::string scrambled = XORCrypto::instance()->encodeText(toCompactText(document), XOR_KEY(), XOR_KEY_LENGTH);
+    kerapo::UserDefault::getInstance()->setStringForKey(key, scrambled);
+}
+
+bool write(const std::string& key, const Json::Value& document) {
+    stage(key, document);
+    kerapo::UserDefault* store = kerapo::UserDefault::getInstance();
+    if (!store->flush()) {
+        engine::logError("player", "record %s could not be written to the disk", key.c_str());
         return false;
     }
     return true;
@@ -61,11 +63,9 @@ ReadResult read(const std::string& key, Json::Value& out, Json::ValueType expect
     if (text.empty()) {
         return ReadResult::Absent;
     }
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value document;
     std::string errors;
-    const bool parsed = reader->parse(text.data(), text.data() + text.size(), &document, &errors);
+    const bool parsed = parseJson(text, document, errors);
     if (!parsed || document.type() != expected) {
         const std::string aside = keepBrokenAside(key, stored);
         engine::logError("player", "record %s does not read (%s); its bytes are kept in %s", key.c_str(),
@@ -78,16 +78,7 @@ ReadResult read(const std::string& key, Json::Value& out, Json::ValueType expect
 }
 
 std::string keepBrokenAside(const std::string& key, const std::string& storedText) {
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    const std::string base = files->getWritablePath() + key + ".broken";
-    std::string path = base;
-    for (int n = 1; files->isFileExist(path); ++n) {
-        if (n > 999) {
-            engine::logError("player", "too many broken copies of %s kept; not keeping another", key.c_str());
-            return {};
-        }
-        path = base + "." + std::to_string(n);
-    }
+    const std::string path = engine::nextBrokenCopyPath(engine::FileUtils::getInstance()->getWritablePath() + key);
     if (!engine::writeFileAtomically(path, storedText.data(), storedText.size())) {
         return {};
     }

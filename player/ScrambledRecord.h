@@ -3,11 +3,12 @@
 // The profile ("TY_2"), the level list ("TY_1") and the task states ("TY_2TaskNovice") are such
 // records. Writing serialises the document compactly (one line, a newline at the end),
 // scrambles it with XOR_KEY, stores it and flushes the store, which writes atomically.
-// Reading a record that does not parse keeps its stored bytes aside in the writable path
-// ("<key>.broken", then "<key>.broken.1", ...) before anything can overwrite them.
+// Reading a record that does not parse (or is nested deeper than any record of the game) keeps
+// its stored bytes aside in the writable path ("<key>.broken", then "<key>.broken.N", see
+// engine::nextBrokenCopyPath) before anything can overwrite them. No exception of the JSON
+// library leaves a reader.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include <json/json.h>
@@ -27,14 +28,16 @@ enum class ReadResult {
 // The compact one-line form with a newline at the end.
 std::string toCompactText(const Json::Value& document);
 
+// Parses JSON text into `out`; false with `error` set when it is not JSON or nests deeper
+// than kMaxDepth. Never throws.
+constexpr int kMaxDepth = 64;
+bool parseJson(const std::string& text, Json::Value& out, std::string& error);
+
 // Stores `document` under `key`, scrambled, and flushes. False when the flush failed.
 bool write(const std::string& key, const Json::Value& document);
-
-// Runs `writes` (calls of write, directly or through saveUserInfo, saveLeverList, ...) with
-// their flushes held back, then flushes once: the records reach the disk together in one
-// atomic write, or none of them does. Nested calls flush at the outermost. False when that
-// flush failed.
-bool writeTogether(const std::function<void()>& writes);
+// Stores `document` under `key`, scrambled, without flushing: the next flush of the store
+// writes it together with everything else set since (one atomic write).
+void stage(const std::string& key, const Json::Value& document);
 
 // Reads the record under `key`, logging `logArgument` (the key when null) with `logFormat`
 // (one "%s"). `expected` is the JSON kind the caller needs (object or array); any other kind

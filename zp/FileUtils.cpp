@@ -38,29 +38,6 @@ std::string diskPathOf(const std::string& name) {
     return {};
 }
 
-bool readDiskFile(const std::string& path, std::vector<uint8_t>& out) {
-    out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok) {
-        out.resize(static_cast<size_t>(st.st_size));
-        size_t got = 0;
-        while (got < out.size()) {
-            ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
-        }
-        out.resize(got);
-        ok = got == static_cast<size_t>(st.st_size);
-    }
-    ::close(fd);
-    if (!ok) out.clear();
-    return ok;
-}
-
 }  // namespace
 
 // ---- Nameless temporary files -----------------------------------------------------------------
@@ -129,8 +106,16 @@ bool FileUtils::addZpkFile(const std::string& archiveName) {
         }
         const std::string path = diskPathOf(archiveName);
         std::vector<uint8_t> bytes;
-        if (path.empty() || !readDiskFile(path, bytes)) {
+        std::string error;
+        const engine::FileReadResult read =
+            path.empty() ? engine::FileReadResult::Missing
+                         : engine::readRegularFile(path, bytes, engine::fileSizeLimitFor(archiveName), &error);
+        if (read == engine::FileReadResult::Missing) {
             engine::logInfo(kTag, "archive '%s' not found", archiveName.c_str());
+            return false;
+        }
+        if (read != engine::FileReadResult::Ok) {
+            engine::logWarn(kTag, "archive '%s' not mounted: '%s' %s", archiveName.c_str(), path.c_str(), error.c_str());
             return false;
         }
         if (bytes.empty()) {

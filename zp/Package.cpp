@@ -56,6 +56,18 @@ uint64_t stringHash(const std::string& name) {
     return hash;
 }
 
+bool sameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    auto fold = [](unsigned char c) {
+        if (c == '\\') return static_cast<unsigned char>('/');
+        if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c - 'A' + 'a');
+        return c;
+    };
+    for (size_t i = 0; i < a.size(); ++i)
+        if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
 bool isSafeEntryName(const std::string& name) {
     if (name.empty() || name.size() > kMaxNameLength) return false;
     size_t start = 0;
@@ -110,15 +122,17 @@ bool Package::readAt(uint64_t offset, void* dst, size_t size) const {
 
 bool Package::readTable(uint64_t offset, uint32_t stored, uint64_t unpacked, std::vector<uint8_t>& out,
                         const char* what) const {
+    // What the table claims is checked against what its stored bytes can hold before anything
+    // is allocated: a tiny archive must not make the reader reserve a gigabyte.
+    if (unpacked > uint64_t(stored) * kMaxInflateRatio) {
+        engine::logWarn(kTag, "archive '%s': its %s claims %llu bytes from %u", name_.c_str(), what,
+                        static_cast<unsigned long long>(unpacked), stored);
+        return false;
+    }
     out.assign(unpacked, 0);
     if (stored == unpacked) {
         if (readAt(offset, out.data(), out.size())) return true;
         engine::logWarn(kTag, "archive '%s': can't read its %s", name_.c_str(), what);
-        return false;
-    }
-    if (unpacked > uint64_t(stored) * kMaxInflateRatio) {
-        engine::logWarn(kTag, "archive '%s': its %s claims %llu bytes from %u", name_.c_str(), what,
-                        static_cast<unsigned long long>(unpacked), stored);
         return false;
     }
     std::vector<uint8_t> packed(stored);
@@ -236,7 +250,8 @@ bool Package::load() {
         size_t slot = hash & mask;
         bool duplicate = false;
         while (slots_[slot] >= 0) {
-            if (kept[size_t(slots_[slot])].nameHash == hash) {
+            const Entry& other = kept[size_t(slots_[slot])];
+            if (other.nameHash == hash && sameName(other.name, entry.name)) {
                 duplicate = true;
                 break;
             }
@@ -263,7 +278,9 @@ const Entry* Package::find(const std::string& name) const {
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const int32_t index = slots_[slot];
         if (index < 0) return nullptr;
-        if (entries_[size_t(index)].nameHash == hash) return &entries_[size_t(index)];
+        const Entry& entry = entries_[size_t(index)];
+        // Two names may share a hash: only the same name (up to case and '\\') is a match.
+        if (entry.nameHash == hash && sameName(entry.name, name)) return &entry;
     }
 }
 

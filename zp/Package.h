@@ -40,6 +40,10 @@ constexpr uint64_t kMaxInflateRatio = 1032;
 // in lower case; so "A\\b.png" and "a/B.PNG" are the same name.
 uint64_t stringHash(const std::string& name);
 
+// True when two names are the same file name: equal up to letter case and '\\' for '/', the
+// way stringHash sees them. Lookups compare names this way, never hashes alone.
+bool sameName(const std::string& a, const std::string& b);
+
 // True when a name may stand for a file of the game: not empty, relative, no ".." segment, no
 // control character and no empty segment. Entries with other names are dropped when an archive
 // is opened, and the packer refuses them.

@@ -37,7 +37,7 @@ std::vector<Entry> manifest() {
         if (!(w >> e.kind >> e.path)) {
             continue;
         }
-        if (e.kind == "picture") {
+        if (e.kind == "picture" || e.kind == "text") {
             w >> e.width >> e.height;
         } else if (e.kind == "font") {
             w >> e.size >> e.style >> e.glyphs;
@@ -102,7 +102,7 @@ int field(const std::string& line, const std::string& key) {
 TEST(Content, EveryPictureExistsAndDecodesAtItsSize) {
     int pictures = 0;
     for (const Entry& e : manifest()) {
-        if (e.kind != "picture") {
+        if (e.kind != "picture" && e.kind != "text") {
             continue;
         }
         ++pictures;

@@ -279,6 +279,72 @@ TEST_F(DrawingTest, AFrameThatRecordsTheSameAsTheLastHasNotChanged) {
     EXPECT_TRUE(renderer->hasFrameChanged());
 }
 
+TEST_F(DrawingTest, OpaquePicturesDrawWithoutBlendingAndInvisibleOnesNotAtAll) {
+    struct Case {
+        const char* what;
+        Color4B texel;
+        uint8_t opacity;
+        bool drawn;
+        Blend blend;
+    };
+    const Case cases[] = {
+        {"opaque picture", kRed, 255, true, Blend::Opaque},
+        {"opaque picture, half faded", kRed, 128, true, Blend::Normal},
+        {"half transparent picture", {255, 0, 0, 128}, 255, true, Blend::Normal},
+        {"fully transparent picture", {255, 0, 0, 0}, 255, false, Blend::Normal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        root->removeAllChildren();
+        auto* s = engine::Sprite::createWithTexture(solid(c.what, c.texel));
+        s->setOpacity(c.opacity);
+        root->addChild(s);
+        renderer->recordTree(root);
+        const auto& commands = renderer->recorded().commands();
+        ASSERT_EQ(commands.size(), c.drawn ? 1u : 0u);
+        if (c.drawn) {
+            EXPECT_EQ(commands[0].state.blend, c.blend);
+        }
+    }
+    // A colour rectangle without alpha is opaque too; a DrawNode triangle of transparent black
+    // draws nothing.
+    root->removeAllChildren();
+    root->addChild(engine::LayerColor::create({0, 0, 255, 255}, 20, 20));
+    auto* shape = engine::DrawNode::create();
+    shape->drawTriangle({0, 0}, {10, 0}, {0, 10}, {0, 0, 0, 0});
+    root->addChild(shape);
+    renderer->recordTree(root);
+    ASSERT_EQ(renderer->recorded().commands().size(), 1u);
+    EXPECT_EQ(renderer->recorded().commands()[0].state.blend, Blend::Opaque);
+}
+
+TEST_F(DrawingTest, AFrameThatChangedNothingDrawsAndPresentsNothing) {
+    auto* s = block(10, 10, 20, 20, kRed);
+    root->addChild(s);
+    sharedSurface()->bind();
+    const Placement placement = Placement::whole(kSide, kSide);
+    renderer->recordTree(root);
+    EXPECT_EQ(renderer->draw(placement).size(), 1u);
+    EXPECT_TRUE(renderer->getStats().full);
+    renderer->recordTree(root);
+    EXPECT_TRUE(renderer->draw(placement).empty());
+    // A move draws where the block was and where it is, not the whole framebuffer.
+    s->setPositionX(40);
+    renderer->recordTree(root);
+    const auto rects = renderer->draw(placement);
+    ASSERT_FALSE(rects.empty());
+    EXPECT_FALSE(renderer->getStats().full);
+    EXPECT_LT(renderer->getStats().pixels, kSide * kSide / 4);
+    pixels = renderer->readPixels(kSide, kSide);
+    EXPECT_TRUE(near(at(15, 15), kBlack));
+    EXPECT_TRUE(near(at(45, 15), kRed));
+    // Once the framebuffer lost its pixels, the next frame is drawn whole.
+    renderer->forgetDrawnFrame();
+    renderer->recordTree(root);
+    EXPECT_EQ(renderer->draw(placement).size(), 1u);
+    EXPECT_TRUE(renderer->getStats().full);
+}
+
 }  // namespace
 }  // namespace desktop::test
 

@@ -122,6 +122,36 @@ TEST_F(DirectorLoop, EndStopsTheLoopAndClosesTheView) {
     EXPECT_EQ(director()->getTotalFrames(), frames) << "advance steps no frame once the loop has ended";
 }
 
+TEST_F(DirectorLoop, EndReleasesWhatThePoolHoldsOnceNothingRunsThatMayStillUseIt) {
+    // Made since the last frame and never attached: only the pool holds it.
+    int64_t before = Ref::liveCount();
+    Node::create();
+    director()->end();
+    EXPECT_EQ(Ref::liveCount(), before) << "released when the director ended";
+
+    // Ended from a touch handler: what the handler made lives until the handler is done.
+    Director::resetForTests();
+    scene = Scene::create();
+    director()->runWithScene(scene);
+    auto* listener = EventListenerTouchOneByOne::create();
+    int64_t duringHandler = -1;
+    listener->onTouchBegan = [&](Touch*, Event*) {
+        Node* made = Node::create();
+        director()->end();
+        made->setName("still here");  // would be a use after free had end() drained the pool
+        duringHandler = Ref::liveCount();
+        return true;
+    };
+    Node* button = Node::create();
+    scene->addChild(button);
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, button);
+    director()->step(0);
+    const int64_t beforeTouch = Ref::liveCount();
+    director()->injectTouchBegan(0, 10, 10);
+    EXPECT_GT(duringHandler, beforeTouch);
+    EXPECT_EQ(Ref::liveCount(), duringHandler - 1) << "the node the handler made is gone once the touch is handled";
+}
+
 TEST_F(DirectorLoop, ExactFitStretchesTheDesignAreaOverTheWholeFrame) {
     GLView* view = GLView::create("tivra3x12");
     director()->setOpenGLView(view);
@@ -162,6 +192,46 @@ TEST_F(DirectorLoop, ExactFitStretchesTheDesignAreaOverTheWholeFrame) {
         EXPECT_EQ(director()->getWinSize(), c.design);
         EXPECT_NEAR(director()->getVisibleSize().height, c.visible.height, 1e-2);
     }
+}
+
+TEST_F(DirectorLoop, ShowAllKeepsTheFitMarginsInViewAndMapsTheMouseThroughTheBars) {
+    GLView* view = GLView::create("tivra3x12");
+    director()->setOpenGLView(view);
+    view->setDesignResolutionSize(640, 1136, ResolutionPolicy::SHOW_ALL);
+    view->setFitMargins({8, 0});
+    struct Case {
+        float w, h;
+        float scale;
+        Rect viewport, fitted;
+    };
+    const Case cases[] = {
+        {656, 1136, 1, Rect(8, 0, 640, 1136), Rect(0, 0, 656, 1136)},
+        // Narrower than the design with its margins: the margins still fit, bars above and below.
+        {640, 1300, 640.0f / 656, Rect(7.8049f, 95.8537f, 624.3902f, 1108.2927f), Rect(0, 95.8537f, 640, 1108.2927f)},
+        // Wider: bars on both sides, the design area at full height.
+        {1280, 1136, 1, Rect(320, 0, 640, 1136), Rect(312, 0, 656, 1136)},
+    };
+    auto near = [](const Rect& a, const Rect& b) {
+        return a.origin.equals(b.origin, 1e-2f) && std::fabs(a.size.width - b.size.width) < 1e-2f &&
+               std::fabs(a.size.height - b.size.height) < 1e-2f;
+    };
+    for (const Case& c : cases) {
+        view->setFrameSize(c.w, c.h);
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        EXPECT_FLOAT_EQ(view->getScaleX(), c.scale);
+        EXPECT_FLOAT_EQ(view->getScaleY(), c.scale);
+        EXPECT_TRUE(near(view->getViewPortRect(), c.viewport));
+        EXPECT_TRUE(near(view->getFittedRect(), c.fitted));
+        EXPECT_EQ(director()->getVisibleSize(), Size(640, 1136));
+        // The design area's corners, through the frame and back.
+        const Vec2 bottomLeft = view->convertDesignToFrame({0, 0});
+        EXPECT_TRUE(bottomLeft.equals({c.viewport.origin.x, c.h - c.viewport.origin.y}, 1e-2f));
+        EXPECT_TRUE(view->convertFrameToDesign(bottomLeft).equals({0, 0}, 1e-2f));
+        EXPECT_TRUE(view->convertFrameToDesign({c.w / 2, c.h / 2}).equals({320, 568}, 1e-2f));
+    }
+    // Exact fit ignores the margins: the design area is the whole frame.
+    view->setDesignResolutionSize(640, 1136, ResolutionPolicy::EXACT_FIT);
+    EXPECT_EQ(view->getFittedRect(), Rect(0, 0, 1280, 1136));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sys/stat.h>
 #include <thread>
 
 #include "engine/Log.h"
@@ -242,6 +243,68 @@ TEST_F(FileUtilsTest, AtomicWritesReplaceWholeAndLeaveNoTemporaries) {
     put("other.tmp.a1B2c3", "kept");
     EXPECT_EQ(engine::removeAtomicWriteLeftovers(path), 1);
     EXPECT_EQ(files_->listFiles(dir_), (std::vector<std::string>{"other.tmp.a1B2c3", "save.dat", "save.dat.tmp.toolong", "taken"}));
+}
+
+TEST_F(FileUtilsTest, OnlyRegularFilesWithinTheirKindsBoundAreRead) {
+    files_->setSearchPaths({dir_});
+    put("configMaps/Map_2.json", "{}");
+    ASSERT_EQ(::mkfifo((dir_ + "configMaps/Map_1.json").c_str(), 0600), 0);  // reading it would wait for ever
+    // Sparse files, larger than a level or a picture may be, cost nothing on the disk.
+    put("configMaps/Map_3.json", "");
+    fs::resize_file(dir_ + "configMaps/Map_3.json", 16 * 1024 * 1024 + 1);
+    put("images/huge.png", "");
+    fs::resize_file(dir_ + "images/huge.png", 64 * 1024 * 1024 + 1);
+    MemorySource archive;
+    archive.files["config/big.csv"] = std::string(16 * 1024 * 1024 + 1, 'x');
+    files_->addFileSource(&archive);
+
+    struct Case {
+        const char* name;
+        const char* logged;
+    };
+    const Case refused[] = {
+        {"configMaps/Map_1.json", "not a regular file"},
+        {"/dev/zero", "not a regular file"},  // would grow without end
+        {"configMaps/Map_3.json", "more than the 16777216"},
+        {"images/huge.png", "more than the 67108864"},
+        {"config/big.csv", "more than the 16777216"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        logs_.clear();
+        EXPECT_TRUE(files_->getDataFromFile(c.name).empty());
+        EXPECT_EQ(logsMentioning(c.logged), 1);
+    }
+    EXPECT_EQ(files_->getStringFromFile("configMaps/Map_2.json"), "{}");
+
+    engine::Data out;
+    std::string error;
+    EXPECT_EQ(engine::readRegularFile(dir_ + "configMaps/Map_2.json", out, 1, &error), engine::FileReadResult::TooLarge);
+    EXPECT_EQ(engine::readRegularFile(dir_ + "none.json", out, 100, &error), engine::FileReadResult::Missing);
+    EXPECT_EQ(engine::readRegularFile(dir_ + "configMaps", out, 100, &error), engine::FileReadResult::NotRegular);
+    EXPECT_EQ(engine::readRegularFile(dir_ + "configMaps/Map_2.json", out, 2, &error), engine::FileReadResult::Ok);
+    EXPECT_EQ(out, (engine::Data{'{', '}'}));
+    files_->removeFileSource(&archive);
+}
+
+TEST_F(FileUtilsTest, KeptAsideCopiesNeverReplaceOneAnotherAndTheirBoundDropsTheOldestWithALogLine) {
+    const std::string path = dir_ + "TY_2";
+    EXPECT_EQ(engine::nextBrokenCopyPath(path), path + ".broken");
+    put("TY_2.broken", "first");
+    EXPECT_EQ(engine::nextBrokenCopyPath(path), path + ".broken.1");
+    // Far more copies than are kept, with a gap: the next is one above the highest.
+    for (int n = 1; n <= 999; ++n) put("TY_2.broken." + std::to_string(n == 500 ? 2000 : n), std::to_string(n));
+    logs_.clear();
+    EXPECT_EQ(engine::nextBrokenCopyPath(path), path + ".broken.2001");
+    // The first copy stays, with the newest others: room is left for exactly one more.
+    std::vector<std::string> kept = files_->listFiles(dir_);
+    EXPECT_EQ(kept.size(), size_t(engine::kMaxBrokenCopies - 1));
+    EXPECT_TRUE(fs::exists(path + ".broken"));
+    EXPECT_TRUE(fs::exists(path + ".broken.999"));
+    EXPECT_TRUE(fs::exists(path + ".broken.2000"));
+    EXPECT_FALSE(fs::exists(path + ".broken.969"));
+    EXPECT_EQ(logsMentioning("removed the kept copy"), 1000 - engine::kMaxBrokenCopies + 1);
+    EXPECT_EQ(logsMentioning("'" + path + ".broken.1'"), 1);
 }
 
 TEST_F(FileUtilsTest, DirectoriesAndRenames) {

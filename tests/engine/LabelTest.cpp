@@ -153,6 +153,30 @@ TEST_F(LabelTest, TrueTypeRendersChineseIntoATexture) {
     EXPECT_TRUE(labelLogs.empty());
 }
 
+TEST_F(LabelTest, SizesFromOutsideAreBoundedBeforeAnythingIsAllocated) {
+    // A font size far beyond any is drawn at the largest; a text area larger than any picture
+    // is not drawn at all.
+    Label* huge = Label::createWithSystemFont("A", "arial", 100000);
+    ASSERT_TRUE(huge->hasFont());
+    EXPECT_LE(huge->getContentSize().height, 2 * Label::kMaxFontSize);
+    EXPECT_GE(huge->getContentSize().height, Label::kMaxFontSize / 2);
+    Label* vast = Label::createWithSystemFont("A", "arial", 20, Size(1e9f, 1e9f));
+    EXPECT_EQ(vast->getTextSprite(), nullptr);
+    int refused = 0;
+    for (const std::string& line : labelLogs) refused += line.find("larger than a picture may be") != std::string::npos;
+    EXPECT_EQ(refused, 1);
+
+    // A bitmap-font glyph on a page number no page has draws nothing.
+    auto font = BMFontConfiguration::parse(
+        "common lineHeight=20 base=16\npage id=0 file=\"ui_font.png\"\n"
+        "char id=65 x=0 y=0 width=10 height=12 xoffset=0 yoffset=0 xadvance=12 page=99999999999999999999\n"
+        "char id=66 x=10 y=0 width=8 height=12 xoffset=0 yoffset=2 xadvance=9\n",
+        "pages.fnt");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->glyph('A')->page, -1);
+    EXPECT_EQ(font->glyph('B')->page, 0);  // no page field: page 0
+}
+
 TEST_F(LabelTest, MissingTrueTypeFileShowsNothingAndIsLoggedOnce) {
     Label* label = Label::createWithTTF("Tivra", "fonts/ui_missing.ttf", 20);
     Label::createWithTTF("again", "fonts/ui_missing.ttf", 20);

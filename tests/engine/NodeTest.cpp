@@ -67,10 +67,21 @@ TEST_F(NodeTree, LookupByTagAndNameAndMisuse) {
     EXPECT_EQ(parent->getChildByTag(7)->getParent(), parent);
     EXPECT_EQ(parent->getChildByTag(99), nullptr);
 
+    // Already has a parent: refused by every form of addChild, the child left as it was.
+    a->setTag(3);
     Node* other = Node::create();
-    other->addChild(a);  // already has a parent: refused
+    other->addChild(a);
+    other->addChild(a, 9);
+    other->addChild(a, 9, 42);
+    other->addChild(a, 9, "beta");
+    a->addChild(a, 1, 43);
     EXPECT_EQ(a->getParent(), parent);
+    EXPECT_EQ(a->getTag(), 3);
+    EXPECT_EQ(a->getName(), "alpha");
+    EXPECT_EQ(a->getLocalZOrder(), 0);
     EXPECT_EQ(other->getChildrenCount(), 0u);
+    EXPECT_EQ(a->getChildrenCount(), 0u);
+    EXPECT_EQ(parent->getChildByName("alpha"), a);
 }
 
 TEST_F(NodeTree, EnterParentFirstExitChildrenFirstInReverse) {

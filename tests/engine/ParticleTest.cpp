@@ -221,6 +221,13 @@ TEST_F(ParticleTest, FilesAreReadWithTheirKeysAndBadOnesRejected) {
         {"<plist><dict><key>end_color</key><array><real>1</real></array></dict></plist>", "4 numbers"},
         {"<plist><dict><key>duration</key><real>-3</real></dict></plist>", "forever"},
         {"<dict/>", "not <plist>"},
+        // Counts are checked as numbers before they become integers; numbers must be finite floats.
+        {"<plist><dict><key>max_particles</key><real>1e30</real></dict></plist>", "whole number"},
+        {"<plist><dict><key>max_particles</key><real>-1</real></dict></plist>", "whole number"},
+        {"<plist><dict><key>max_particles</key><real>2.5</real></dict></plist>", "whole number"},
+        {"<plist><dict><key>max_particles</key><real>nan</real></dict></plist>", "holds no number"},
+        {"<plist><dict><key>life</key><real>inf</real></dict></plist>", "holds no number"},
+        {"<plist><dict><key>speed</key><real>1e300</real></dict></plist>", "holds no number"},
     };
     for (const Case& c : cases) {
         ParticleDefinition out;

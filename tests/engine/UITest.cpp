@@ -149,6 +149,28 @@ TEST_F(UITest, MissingOrBrokenLayoutGivesNullAndALogLine) {
     EXPECT_EQ(logs.size(), 2u);
 }
 
+TEST_F(UITest, NumbersOutOfTheirRangeFallBackToTheirDefaultsAndAreLogged) {
+    // Each of these once became an integer out of range or a font allocating without end.
+    logs.clear();
+    Layout* root = UILayoutReader::widgetFromJsonString(R"({ "root": { "type": "Panel", "tag": 1e300, "z": -1e12,
+        "children": [
+          { "type": "Text", "name": "Text_huge", "fontSize": 100000, "text": "A", "outline": { "size": 1e10 } },
+          { "type": "Text", "name": "Text_tiny", "fontSize": 0.2, "text": "A" },
+          { "type": "Button", "name": "Button_b", "title": "B", "titleFontSize": 1e9 },
+          { "type": "TextAtlas", "name": "Atlas", "text": "1", "itemWidth": 4e9, "itemHeight": -3 } ] } })",
+                                                        "ui_numbers.json");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getTag(), kInvalidTag);
+    EXPECT_EQ(root->getLocalZOrder(), 0);
+    EXPECT_FLOAT_EQ(Helper::seekWidgetByName<Text>(root, "Text_huge")->getFontSize(), 20);
+    EXPECT_FLOAT_EQ(Helper::seekWidgetByName<Text>(root, "Text_tiny")->getFontSize(), 20);
+    for (const char* key : {"'tag'", "'z'", "'fontSize'", "'size'", "'titleFontSize'", "'itemWidth'", "'itemHeight'"}) {
+        int n = 0;
+        for (const auto& l : logs) n += l.find(key) != std::string::npos;
+        EXPECT_GE(n, 1) << key;
+    }
+}
+
 TEST_F(UITest, ClickReachesTheButtonAndNotTheWidgetBelow) {
     Layout* root = load();
     ASSERT_NE(root, nullptr);

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -176,17 +178,20 @@ TEST_F(UserDefaultTest, AnyTextRoundTripsAsKeyAndAsValueAndTheFileStaysWellForme
     EXPECT_STREQ(doc.RootElement()->Name(), "userDefaultRoot");
 }
 
-TEST_F(UserDefaultTest, ReadsElementsNamedAfterTheirKeyAndDropsUndecodableEntries) {
-    write(path_,
-          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userDefaultRoot>\n"
-          "  <SoundKeyTY_2>-1</SoundKeyTY_2>\n"
-          "  <entry key=\"a b\">x &amp; y</entry>\n"
-          "  <entry key=\"hi\" encoding=\"base64\">aGk=</entry>\n"
-          "  <entry key=\"azI=\" keyEncoding=\"base64\" encoding=\"base64\">\n  AAEC\n  /w==\n</entry>\n"
-          "  <entry key=\"bad\" encoding=\"base64\">a!k=</entry>\n"
-          "  <entry key=\"odd\" encoding=\"rot13\">x</entry>\n"
-          "  <empty/>\n"
-          "</userDefaultRoot>\n");
+TEST_F(UserDefaultTest, ReadsElementsNamedAfterTheirKeyAndKeepsTheFileAsideBeforeDroppingUndecodableEntries) {
+    const std::string file =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userDefaultRoot>\n"
+        "  <SoundKeyTY_2>-1</SoundKeyTY_2>\n"
+        "  <entry key=\"a b\">x &amp; y</entry>\n"
+        "  <entry key=\"hi\" encoding=\"base64\">aGk=</entry>\n"
+        "  <entry key=\"azI=\" keyEncoding=\"base64\" encoding=\"base64\">\n  AAEC\n  /w==\n</entry>\n"
+        "  <entry key=\"bad\" encoding=\"base64\">a!k=</entry>\n"
+        "  <entry key=\"odd\" encoding=\"rot13\">x</entry>\n"
+        "  <entry key=\"a!k=\" keyEncoding=\"base64\">lost key</entry>\n"
+        "  <entry key=\"b2s=\" keyEncoding=\"hex\">odd key</entry>\n"
+        "  <empty/>\n"
+        "</userDefaultRoot>\n";
+    write(path_, file);
     UserDefault* ud = UserDefault::getInstance();
     EXPECT_EQ(ud->getIntegerForKey("SoundKeyTY_2"), -1);
     EXPECT_EQ(ud->getStringForKey("a b"), "x & y");
@@ -196,8 +201,113 @@ TEST_F(UserDefaultTest, ReadsElementsNamedAfterTheirKeyAndDropsUndecodableEntrie
     EXPECT_EQ(ud->getStringForKey("empty", "x"), "");
     EXPECT_FALSE(ud->hasKey("bad"));
     EXPECT_FALSE(ud->hasKey("odd"));
+    EXPECT_FALSE(ud->hasKey("ok"));
     EXPECT_EQ(logsMentioning("'bad'"), 1);
     EXPECT_EQ(logsMentioning("rot13"), 1);
+    EXPECT_EQ(logsMentioning("key in base64 that does not decode"), 1);
+    EXPECT_EQ(logsMentioning("unknown encoding 'hex'"), 1);
+
+    // The dropped entries are not lost: the whole file was kept aside before anything could
+    // write over it, and the next flush leaves that copy alone.
+    EXPECT_EQ(ud->getLoadState(), UserDefault::LoadState::Repaired);
+    EXPECT_TRUE(ud->canSave());
+    EXPECT_EQ(read(path_ + ".broken"), file);
+    ud->setStringForKey("hi", "again");
+    ASSERT_TRUE(ud->flush());
+    EXPECT_EQ(read(path_ + ".broken"), file);
+    EXPECT_EQ(reload()->getLoadState(), UserDefault::LoadState::Loaded);
+    EXPECT_EQ(filesInDir(), (std::vector<std::string>{"UserDefault.xml", "UserDefault.xml.broken"}));
+}
+
+TEST_F(UserDefaultTest, AFileThatCannotBeReadIsNeverWrittenOverAndNothingIsSaved) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;  // puts something unreadable at the store's path
+    };
+    const std::string saved = "<userDefaultRoot><entry key=\"coins\">250</entry></userDefaultRoot>";
+    const Case cases[] = {
+        {"a folder", [&] { fs::create_directory(path_); }},
+        {"a FIFO (reading it would wait for ever)", [&] { ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0); }},
+        {"no permission to read", [&] {
+             write(path_, saved);
+             fs::permissions(path_, fs::perms::none);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what) == "no permission to read" && ::geteuid() == 0) continue;  // root reads anyway
+        UserDefault::resetForTests();
+        fs::remove_all(dir_), fs::create_directories(dir_);
+        logs_.clear();
+        c.make();
+        const auto before = fs::status(path_).type();
+
+        UserDefault* ud = UserDefault::getInstance();
+        EXPECT_EQ(ud->getLoadState(), UserDefault::LoadState::Unreadable);
+        EXPECT_FALSE(ud->canSave());
+        EXPECT_NE(ud->getSaveProblem().find("could not be read"), std::string::npos) << ud->getSaveProblem();
+        EXPECT_EQ(logsMentioning("can't be read"), 1);
+        ud->setIntegerForKey("coins", 0);
+        EXPECT_FALSE(ud->flush());
+        EXPECT_FALSE(ud->flush());
+        EXPECT_EQ(logsMentioning("settings not saved"), 1);  // said once
+
+        // The player's file is where it was, as it was, and nothing was kept aside or added.
+        EXPECT_EQ(fs::status(path_).type(), before);
+        EXPECT_EQ(filesInDir(), std::vector<std::string>{"UserDefault.xml"});
+        if (before == fs::file_type::regular) {
+            fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+            EXPECT_EQ(read(path_), saved);
+        }
+    }
+}
+
+TEST_F(UserDefaultTest, ASecondGameOnTheSameFolderReadsButNeverWritesNorTakesTheFirstOnesTemporaryFile) {
+    UserDefault::getInstance()->setIntegerForKey("coins", 250);
+    ASSERT_TRUE(UserDefault::getInstance()->flush());
+    UserDefault::resetForTests();
+
+    // The first game: holds the folder and is in the middle of a flush (its temporary file is
+    // written, not renamed yet) when the second one starts.
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const std::string inFlight = path_ + ".tmp.Ab12Cd";
+    pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        UserDefault* store = UserDefault::getInstance();
+        if (store->getLoadState() != UserDefault::LoadState::Loaded) _exit(3);
+        write(inFlight, "half of a flush");
+        (void)!::write(ready[1], "!", 1);
+        char byte;
+        (void)!::read(done[0], &byte, 1);
+        _exit(fs::exists(inFlight) ? 0 : 4);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+
+    UserDefault* second = UserDefault::getInstance();
+    EXPECT_EQ(second->getLoadState(), UserDefault::LoadState::InUse);
+    EXPECT_EQ(second->getIntegerForKey("coins"), 250);  // what the first one saved reads
+    EXPECT_FALSE(second->canSave());
+    EXPECT_NE(second->getSaveProblem().find("another game is running"), std::string::npos);
+    second->setIntegerForKey("coins", 0);
+    EXPECT_FALSE(second->flush());
+    EXPECT_TRUE(fs::exists(inFlight));
+
+    ASSERT_EQ(::write(done[1], "!", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+
+    // Once the first game is gone the folder is free: its leftover is cleaned, saving works.
+    UserDefault* next = reload();
+    EXPECT_EQ(next->getLoadState(), UserDefault::LoadState::Loaded);
+    EXPECT_EQ(next->getIntegerForKey("coins"), 250);
+    EXPECT_FALSE(fs::exists(inFlight));
+    EXPECT_TRUE(next->flush());
 }
 
 TEST_F(UserDefaultTest, BrokenFileIsKeptAsideAndTheStoreStartsEmpty) {
@@ -298,11 +408,11 @@ TEST_F(UserDefaultTest, FlushKilledAtRandomMomentsLeavesAWholeFile) {
     for (int round = 0; round < 200; ++round) {
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
+        UserDefault::resetForTests();  // this process lets go of the folder, as a game that ended
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(ready[0]);
-            UserDefault::resetForTests();
             UserDefault* store = UserDefault::getInstance();
             int v = store->getIntegerForKey("version", -1);
             if (v < 0) _exit(3);

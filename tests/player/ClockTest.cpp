@@ -25,8 +25,10 @@ TEST_F(PlayerStoreTest, CatchUpMakesUpForTheTimeTheGameWasClosed) {
         {"countdown overrun", 3, 100, 0, 0, 200, 4, 0, 0, 0},
         {"ten hours", 4, 1800, 0, 0, 36000, 5, 1800, 0, 0},
         {"leftover of a full-energy day", 10, 1800, 0, 0, 1, 5, 1799, 0, 0},
-        {"clock set back an hour", 2, 700, 50, 50, -3600, 0, 700, 50, 50},
-        {"clock set back ten minutes", 2, 700, 0, 0, -600, 2, 1300, 0, 0},
+        // A clock moving backwards never takes anything.
+        {"clock set back an hour", 2, 700, 50, 50, -3600, 2, 700, 50, 50},
+        {"clock set back ten minutes", 2, 700, 0, 0, -600, 2, 700, 0, 0},
+        {"full energy saved a day ahead", 5, 1800, 0, 0, -86400, 5, 1800, 0, 0},
         {"countdowns stop at zero", 5, 1800, 100, 300, 500, 5, 1300, 0, 0},
         {"three intervals and a bit", 0, 1800, 0, 0, 3 * 1800 + 10, 3, 1790, 0, 0},
     };
@@ -55,7 +57,8 @@ TEST_F(PlayerStoreTest, CatchUpMakesUpForTheTimeTheGameWasClosed) {
 }
 
 TEST_F(PlayerStoreTest, CatchUpIsSkippedWithoutAUsableSaveTime) {
-    for (const char* endMills : {"", "0", "yesterday"}) {
+    for (const char* endMills : {"", "0", "yesterday", "-9223372036854775808", "-1", "9223372036854775807",
+                                 "99999999999999999999"}) {
         restart();
         storeRecord("TY_2", std::string(R"({"energys":2,"energySeconds":900,"endMills":")") + endMills + "\"}");
         kerapo::utils::setWallClockForTests(kNoonMarch10 + 86400000LL);

@@ -65,9 +65,16 @@ TEST_F(PlayerStoreTest, AStoredListIsKeptExtendedAndGivenItsRewardStates) {
 }
 
 TEST_F(PlayerStoreTest, TheLevelCountComesFromThePackageHeaderByDefault) {
+    // The shipped form keeps the count in "_DataRoot"; a flat header reads too.
     writeAsset("configMaps/PackageHeader.json", R"({"checksum":12,"versionCode":3})");
     EXPECT_EQ(CLeversInfo::levelCount(), 12);
-    EXPECT_EQ(CLeversInfo::sharedLeversList()->size(), 12);
+    writeAsset("configMaps/PackageHeader.json", R"({"_DataRoot":{"checksum":14,"versionCode":3}})");
+    EXPECT_EQ(CLeversInfo::levelCount(), 14);
+    EXPECT_EQ(CLeversInfo::sharedLeversList()->size(), 14);
+
+    // A header nested far deeper than any real one is refused, not a crash.
+    writeAsset("configMaps/PackageHeader.json", std::string(5000, '[') + std::string(5000, ']'));
+    EXPECT_EQ(CLeversInfo::levelCount(), 0);
 }
 
 TEST_F(PlayerStoreTest, ABrokenListIsKeptAsideAndEveryLevelStartsFresh) {

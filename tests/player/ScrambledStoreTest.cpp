@@ -120,32 +120,6 @@ TEST_F(PlayerStoreTest, RecordsSurviveARestartAndAnEmptyTextReadsAsAbsent) {
     EXPECT_FALSE(std::filesystem::exists(dir_ / "TY_2Empty.broken"));
 }
 
-TEST_F(PlayerStoreTest, RecordsWrittenTogetherReachTheDiskInOneWrite) {
-    auto onDisk = [this] {
-        std::ifstream in(storePath(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    Json::Value a(Json::objectValue), b(Json::arrayValue);
-    a["coins"] = 7;
-    b.append(3);
-    const std::string before = onDisk();
-    std::string between;
-    ASSERT_TRUE(ScrambledRecord::writeTogether([&] {
-        ScrambledRecord::write("TY_2A", a);
-        ScrambledRecord::writeTogether([&] { ScrambledRecord::write("TY_2B", b); });  // nested: no flush yet
-        between = onDisk();
-    }));
-    EXPECT_EQ(between, before) << "nothing is written before the last record is in";
-    restart();
-    Json::Value back;
-    EXPECT_EQ(ScrambledRecord::read("TY_2A", back, Json::objectValue), ScrambledRecord::ReadResult::Parsed);
-    EXPECT_EQ(ScrambledRecord::read("TY_2B", back, Json::arrayValue), ScrambledRecord::ReadResult::Parsed);
-    // Single writes flush again afterwards.
-    ScrambledRecord::write("TY_2C", a);
-    restart();
-    EXPECT_EQ(ScrambledRecord::read("TY_2C", back, Json::objectValue), ScrambledRecord::ReadResult::Parsed);
-}
-
 TEST_F(PlayerStoreTest, BrokenRecordsAreKeptAsideUnderFreshNames) {
     setPlain("TY_2X", "not json at all");
     Json::Value back;

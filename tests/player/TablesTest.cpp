@@ -43,6 +43,9 @@ TEST(CSVParserTest, ListCells) {
     EXPECT_EQ(CSVParser::getFloatArrayByString("0.5|2"), (std::vector<float>{0.5f, 2.0f}));
     EXPECT_EQ(CSVParser::getIdsByString("3_2|5_1"), (std::vector<int>{3, 3, 5}));
     EXPECT_EQ(CSVParser::getIdsByString("7_0|2_3"), (std::vector<int>{2, 2, 2}));
+    // A count beyond any table's is left out before the list grows; the other pieces stay.
+    EXPECT_EQ(CSVParser::getIdsByString("1_2147483647|4_2"), (std::vector<int>{4, 4}));
+    EXPECT_EQ(CSVParser::getIdsByString("1_9999|2_2|3_1").size(), CSVParser::kMaxIds);
 }
 
 TEST_F(PlayerStoreTest, AMissingTableIsEmptyAndGivesNoGatesOrTasks) {

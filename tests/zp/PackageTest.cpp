@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <sys/resource.h>
 
 using namespace zptest;
 
@@ -80,6 +81,17 @@ TEST(PackageTest, NamesMatchWhateverTheirCaseAndSlashes) {
     std::unique_ptr<zp::Package> package = openBytes(pack({{"images/candy/a.png", repeated("x", 10)}}));
     ASSERT_TRUE(package);
     EXPECT_TRUE(package->hasFile("IMAGES\\candy\\A.png"));
+
+    // Another name with the same hash is not the file: b*131+'(' equals a*131+0xAB.
+    const std::string held = "pics/b(.png", other = "pics/a\xab.png";
+    ASSERT_EQ(zp::stringHash(held), zp::stringHash(other));
+    package = openBytes(pack({{held, repeated("held", 10)}, {"pics/c.png", repeated("c", 10)}}));
+    ASSERT_TRUE(package);
+    EXPECT_TRUE(package->hasFile(held));
+    EXPECT_FALSE(package->hasFile(other));
+    EXPECT_EQ(package->getFileSize(other), -1);
+    Bytes out;
+    EXPECT_FALSE(package->getFileData(other, out));
     // The packer refuses a second file of the same name.
     zpk::ZpkWriter writer;
     std::string error;
@@ -163,6 +175,33 @@ TEST(PackageTest, DamagedHeadersAndTablesAreRefusedWithALogLine) {
         EXPECT_FALSE(log.lines().empty());
         EXPECT_NE(log.joined().find("zpFileLog"), std::string::npos) << log.joined();
     }
+}
+
+// The most memory the process has held so far, in kilobytes.
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(PackageTest, ATinyArchiveClaimingHugeTablesIsRefusedBeforeAnythingIsAllocated) {
+    // 129 bytes: a million entries of 1 KiB and as many names, "compressed" into one byte each.
+    Bytes bytes(129, 0);
+    std::copy_n("PZAK0100", 8, bytes.begin());
+    put32(bytes, 8, 128);
+    put32(bytes, 12, 4096);
+    put32(bytes, 16, 1u << 20);
+    put32(bytes, 20, 1024);
+    put64(bytes, 24, 128);  // entry table
+    put64(bytes, 32, 129);  // name table
+    put32(bytes, 40, 1);
+    put32(bytes, 44, 0);
+    put32(bytes, 48, 1u << 30);
+    const long before = peakKilobytes();
+    LogCapture log;
+    EXPECT_FALSE(openBytes(bytes));
+    EXPECT_LT(peakKilobytes() - before, 64 * 1024) << "the reader reserved what the header claimed";
+    EXPECT_NE(log.joined().find("claims"), std::string::npos) << log.joined();
 }
 
 TEST(PackageTest, DamagedFileDataReadsAsNothing) {

@@ -33,6 +33,11 @@ bool readManifest(const std::string& path, std::vector<ManifestEntry>& out) {
             ok = ok && (words >> e.size >> e.style >> e.glyphs) && e.size > 0;
         } else if (e.kind == "list") {
             ok = ok && (words >> e.folder);
+        } else if (e.kind == "text") {
+            ok = ok && (words >> e.width >> e.height >> e.style) && e.width > 0 && e.height > 0;
+            std::getline(words >> std::ws, e.text);
+            while (!e.text.empty() && (e.text.back() == ' ' || e.text.back() == '\t' || e.text.back() == '\r')) e.text.pop_back();
+            ok = ok && !e.text.empty();
         } else if (e.kind != "file") {
             ok = false;
         }

@@ -6,6 +6,8 @@
 //   list PATH FOLDER                 a list of the pictures of FOLDER, one file name a line
 //   sheet PATH WIDTH HEIGHT          a picture sheet PATH (".plist") and its picture (".png")
 //   file PATH                        hand-written, kept in assets/
+//   text PATH WIDTH HEIGHT STYLE TEXT  a picture of TEXT (the rest of the line, '|' breaks a
+//                                    line) in STYLE "words" or "button"
 // Paths are relative to the content root, as the game asks for them.
 #pragma once
 
@@ -17,7 +19,7 @@ namespace content {
 // ---- Types ----------------------------------------------------------------------------------
 
 struct ManifestEntry {
-    std::string kind;      // "picture", "sheet", "font", "list" or "file"
+    std::string kind;      // "picture", "sheet", "font", "list", "file" or "text"
     std::string path;
     int width = 0;         // picture, sheet
     int height = 0;        // picture, sheet
@@ -25,6 +27,7 @@ struct ManifestEntry {
     std::string style;     // font: colour scheme
     std::string glyphs;    // font: "ascii" or "zh"
     std::string folder;    // list
+    std::string text;      // text: the words (style in `style`)
     int line = 0;          // line in the manifest, for messages
 };
 

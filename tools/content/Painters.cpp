@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "tools/content/Characters.h"
 #include "tools/content/PaintKit.h"
 #include "tools/content/Pieces.h"
 #include "tools/content/ScreenArt.h"
@@ -69,6 +70,7 @@ const std::map<std::string, Painter>& painters() {
         addInterfacePainters(t);
         addMapPainters(t);
         addCreaturePainters(t);
+        addCharacterPainters(t);
         return t;
     }();
     return table;

@@ -22,6 +22,7 @@
 #include "tools/content/Painters.h"
 #include "tools/content/ScreenArt.h"
 #include "tools/content/TextArt.h"
+#include "tools/content/TextPictures.h"
 
 namespace fs = std::filesystem;
 
@@ -167,6 +168,14 @@ int main(int argc, char** argv) {
                 ++failures;
             }
             ++pictures;
+        } else if (e.kind == "text") {
+            content::Canvas canvas(e.width, e.height);
+            if (!content::paintText(fonts, e.style, e.text, canvas) || !canvas.savePng(out + "/" + e.path)) {
+                std::fprintf(stderr, "%s:%d: cannot make %s\n", manifestPath.c_str(), e.line, e.path.c_str());
+                ++failures;
+                continue;
+            }
+            ++pictures;
         } else if (e.kind == "font") {
             std::vector<char32_t> set = ascii;
             if (e.glyphs == "zh") {
@@ -198,7 +207,7 @@ int main(int argc, char** argv) {
         }
         std::string text;
         for (const auto& p : entries) {
-            if (p.kind == "picture" && p.path.rfind(e.folder, 0) == 0 && p.path.find('/', e.folder.size()) == std::string::npos) {
+            if ((p.kind == "picture" || p.kind == "text") && p.path.rfind(e.folder, 0) == 0 && p.path.find('/', e.folder.size()) == std::string::npos) {
                 text += p.path.substr(e.folder.size()) + "\n";
             }
         }

@@ -1,0 +1,91 @@
+#include "platform/Platform.h"
+
+#include <mutex>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// The phone side that is not there: every value empty, every question answered no.
+class SilentPlatform final : public Platform, CoreManagerNative, Utils, MmChnlManager, ADManagerNative,
+                             DataTJManagerNative {
+public:
+    CoreManagerNative& coreManager() override { return *this; }
+    Utils& utils() override { return *this; }
+    MmChnlManager& mmChnlManager() override { return *this; }
+    ADManagerNative& adManager() override { return *this; }
+    DataTJManagerNative& dataTJ() override { return *this; }
+    bool isAvailable() const override { return false; }
+
+    std::string getWritablePath() override { return {}; }
+    std::string getExternalPath() override { return {}; }
+    void makeText(const std::string&) override {}
+    bool openUserAgreement() override { return false; }
+    bool openActivity(const std::string&) override { return false; }
+
+    int get_net_state() override { return 0; }
+    std::string get_ext_path() override { return {}; }
+    std::string get_wrt_path() override { return {}; }
+    std::string get_imsi() override { return {}; }
+    std::string get_imei() override { return {}; }
+    std::string get_lsn() override { return {}; }
+    std::string macaddress() override { return {}; }
+    std::string get_mobile() override { return {}; }
+    std::string get_appid() override { return {}; }
+    std::string get_prjid() override { return {}; }
+    std::string get_mmid() override { return {}; }
+    std::string get_package_name() override { return {}; }
+    std::string getAppName() override { return {}; }
+    std::string get_app_ver() override { return {}; }
+    std::string getCountry() override { return {}; }
+    bool checkAppInstall(const std::string&) override { return false; }
+    std::string getSystemProperty(const std::string&) override { return {}; }
+
+    int getPayTimes() override { return 0; }
+
+    void init() override {}
+    std::string getSupportAgents() override { return {}; }
+    void setProperty(const std::string&, const std::string&) override {}
+    void loadAdSource(const StringMap&) override {}
+    void loadAd(const StringMap&) override {}
+    void openAd(const StringMap&) override {}
+    void closeAd(const StringMap&) override {}
+    void checkAd(const StringMap&) override {}
+    StringMap getScreenSize() override { return {}; }
+    void copyAndInstall(const std::string&, const std::string&) override {}
+
+    void startLevel(const std::string&) override {}
+    void finishLevel(const std::string&, const std::string&) override {}
+    void failLevel(const std::string&, const std::string&) override {}
+    void event(const std::string&, const std::optional<std::string>&) override {}
+    void event(const std::string&, const Attributes&) override {}
+    void eventValue(const std::string&, const Attributes&, int) override {}
+    void use(const std::string&, int, double) override {}
+    void buy(const std::string&, int, double) override {}
+    void bonus(double, int) override {}
+    void bonus(const std::string&, int, double, int) override {}
+    void profileSignIn(const std::string&, const std::string&) override {}
+    void profileSignOff() override {}
+};
+
+std::mutex g_mutex;
+std::shared_ptr<Platform> g_platform;
+
+}  // namespace
+
+std::shared_ptr<Platform> current() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!g_platform) {
+        g_platform = std::make_shared<SilentPlatform>();
+    }
+    return g_platform;
+}
+
+void install(std::shared_ptr<Platform> platform) {
+    std::shared_ptr<Platform> previous;  // destroyed outside the lock
+    std::lock_guard<std::mutex> lock(g_mutex);
+    previous = std::exchange(g_platform, std::move(platform));
+}
+
+}  // namespace platform
