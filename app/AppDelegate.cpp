@@ -47,7 +47,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
-engine::Scene* AppDelegate::startUp() {
+engine::Scene* AppDelegate::startUp() { return MainLayer::createScene(startUpScreen(), 1); }
+
+MainLayer* AppDelegate::startUpScreen() {
     engine::Director* director = engine::Director::getInstance();
     director->setApplicationDelegate(this);
     // The view: the front end's window when it has one (it decides how the design fits it),
@@ -78,8 +80,7 @@ engine::Scene* AppDelegate::startUp() {
 
     registerRoutes();
     instanllAppMainLoop();
-    HomeMain* home = HomeMain::create(false, false);
-    return MainLayer::createScene(home, 1);
+    return HomeMain::create(false, false);
 }
 
 void AppDelegate::startServices() {

@@ -14,6 +14,8 @@
 
 #include "engine/Director.h"
 
+class MainLayer;
+
 class AppDelegate : public engine::ApplicationDelegate {
 public:
     // The language index from the environment: 1 when LANGUAGE, LC_ALL, LC_MESSAGES or LANG
@@ -27,6 +29,11 @@ public:
     bool applicationDidFinishLaunching() override;
     // The start-up without running the scene: the home screen's scene, autoreleased.
     engine::Scene* startUp();
+    // The same, the home screen itself (the simulator wraps it).
+    MainLayer* startUpScreen();
+    // Registers the screens the game screen and the maps go to: the level map and the home
+    // screen (the challenge map lands on the level map until it is in the game).
+    static void registerRoutes();
 
     // Leaving the screen: music paused, effects stopped, the player's data saved. Coming back:
     // music and effects resume. The director pauses and resumes the frames itself.
@@ -43,7 +50,6 @@ public:
 
 private:
     void startServices();
-    void registerRoutes();
 
     int languageIndex_ = 0;
 };

@@ -66,7 +66,7 @@ bool LeverFloatLayer::init(Node* map) {
         return false;
     }
     map_ = map;
-    setName("float");
+    // No name: it is part of the map, not a popup over it.
     char name[48];
     std::snprintf(name, sizeof name, "GUI/SugarBee_Float_%d.json", ConfigManage::getLanguageIndex());
     layout_ = ui::UILayoutReader::widgetFromJsonFile(name);

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "meta/PopupLayer.h"
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -35,7 +34,8 @@ bool TipUnlockLayer::init() {
         return false;
     }
     setName("tip_unlock");
-    PopupLayer::addVeil(this, 178);
+    // Its own listener below takes every touch (and closes it), so the veil is only a colour.
+    addChild(LayerColor::create(Color4B(0, 0, 0, 178)), 0, "veil");
     const Size win = Director::getInstance()->getWinSize();
     layout_ = ui::UILayoutReader::widgetFromJsonFile(kLayout);
     if (layout_ != nullptr) {

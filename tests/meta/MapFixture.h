@@ -17,6 +17,8 @@
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "engine/UIHelper.h"
+#include "engine/UITextBMFont.h"
+#include "engine/UILayout.h"
 #include "engine/UIWidget.h"
 #include "meta/LeverFloatLayer.h"
 #include "meta/LeversMain.h"
@@ -87,8 +89,15 @@ protected:
         for (int n = 1; n <= levels; ++n) CLeversInfo::sharedLeversList()->getItemByLever(n)->star = stars;
     }
 
+    // Puts `map` on show: the first scene, or in place of the running one after a frame.
     LeversMain* showMap(LeversMain* map) {
-        engine::Director::getInstance()->runWithScene(MainLayer::createScene(map));
+        auto* director = engine::Director::getInstance();
+        if (director->getRunningScene() == nullptr) {
+            director->runWithScene(MainLayer::createScene(map));
+        } else {
+            director->replaceScene(MainLayer::createScene(map));
+            director->step(1.0f / 60);
+        }
         return map;
     }
     LeversMain* showMap() { return showMap(LeversMain::create()); }
