@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/GameServices.h"
 #include "app/HomeMain.h"
 #include "board/MapsLoader.h"
 #include "common/AudioExtManager.h"
@@ -15,9 +16,11 @@
 #include "engine/GLView.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "kerapo/DataTJManager.h"
+#include "kerapo/Services.h"
 #include "kerapo/Thread.h"
 #include "meta/LeversMain.h"
-#include "meta/MetaScreens.h"
+#include "meta/MetaSessionHooks.h"
 #include "player/CLeversInfo.h"
 #include "player/CUserInfo.h"
 #include "player/ConfigManage.h"
@@ -39,8 +42,16 @@ int AppDelegate::languageFromEnvironment() {
     return 0;
 }
 
-AppDelegate::AppDelegate(int languageIndex)
-    : languageIndex_(languageIndex == 0 || languageIndex == 1 ? languageIndex : languageFromEnvironment()) {}
+AppDelegate::AppDelegate(int languageIndex, bool ownServices)
+    : languageIndex_(languageIndex == 0 || languageIndex == 1 ? languageIndex : languageFromEnvironment()),
+      ownServices_(ownServices) {}
+
+AppDelegate::~AppDelegate() {
+    if (servicesStarted_) {
+        SessionServices::set(nullptr);
+        kerapo::Services::stop();
+    }
+}
 
 bool AppDelegate::applicationDidFinishLaunching() {
     engine::Director::getInstance()->runWithScene(startUp());
@@ -86,18 +97,26 @@ MainLayer* AppDelegate::startUpScreen() {
 void AppDelegate::startServices() {
     // Work the services' threads hand to the game runs at the start of the next frame.
     kerapo::Thread::useDirector();
-    // The services' core, social login, the ad manager and the analytics back-end start here
-    // as the services layer provides them.
+    if (!ownServices_ || servicesStarted_) {
+        return;
+    }
+    // The core (files, device values, channel configuration), the ad manager and the analytics
+    // back-end; then the game screen's ads and analytics through them. (Social login has no
+    // screen in this game: nothing logs in.)
+    kerapo::Services::start();
+    SessionServices::set(std::make_shared<GameServices>());
+    MainLayer::setOrderEventHook([](const std::string& kind, int item, int price) {
+        if (kind == "buy") kerapo::tj::DataTJManager::buy(std::to_string(item), 1, price);
+        else kerapo::tj::DataTJManager::use(std::to_string(item), 1, price);
+    });
+    servicesStarted_ = true;
 }
 
 void AppDelegate::registerRoutes() {
     ScreenRoutes::setLevelMap([](const MapRoute& route) -> MainLayer* { return LeversMain::createForRoute(route); });
     ScreenRoutes::setHome([](bool fromLevelMap) -> MainLayer* { return HomeMain::create(false, fromLevelMap); });
-    // The challenge map is not in the game yet: the player lands on the level map.
-    ScreenRoutes::setChallengeMap([](const MapRoute&) -> MainLayer* {
-        MetaScreens::comingSoon("challenge map");
-        return LeversMain::create();
-    });
+    // The challenge map, and what the game screen opens of the screens around the map.
+    MetaSessionHooks::install();
 }
 
 void AppDelegate::applicationDidEnterBackground() {

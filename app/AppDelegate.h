@@ -22,8 +22,12 @@ public:
     // (the first one set) names Chinese ("zh..."), else 0.
     static int languageFromEnvironment();
 
-    // `languageIndex` 0 or 1 (1 Chinese); -1 takes it from the environment.
-    explicit AppDelegate(int languageIndex = -1);
+    // `languageIndex` 0 or 1 (1 Chinese); -1 takes it from the environment. With
+    // `ownServices` the start-up starts the services layer and gives the game screen its ads
+    // and analytics through it; the simulator brings its own and passes false.
+    explicit AppDelegate(int languageIndex = -1, bool ownServices = true);
+    // Ends the services it started.
+    ~AppDelegate() override;
 
     // Runs the start-up and makes the home screen the running scene. True.
     bool applicationDidFinishLaunching() override;
@@ -31,8 +35,8 @@ public:
     engine::Scene* startUp();
     // The same, the home screen itself (the simulator wraps it).
     MainLayer* startUpScreen();
-    // Registers the screens the game screen and the maps go to: the level map and the home
-    // screen (the challenge map lands on the level map until it is in the game).
+    // Registers the screens the game screen and the maps go to (the level map, the challenge
+    // map, the home screen) and the meta screens the game screen opens.
     static void registerRoutes();
 
     // Leaving the screen: music paused, effects stopped, the player's data saved. Coming back:
@@ -52,6 +56,8 @@ private:
     void startServices();
 
     int languageIndex_ = 0;
+    bool ownServices_ = true;
+    bool servicesStarted_ = false;
 };
 
 // The Java side's way to end the game: MainLayer::endGame when a screen exists, else nothing.

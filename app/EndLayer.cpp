@@ -1,15 +1,13 @@
 #include "app/EndLayer.h"
 
-#include <cstdio>
-
 #include "common/MainLayer.h"
+#include "common/SoundPlayer.h"
 #include "session/UITips.h"
 #include "engine/Action.h"
 #include "engine/Armature.h"
 #include "engine/ArmatureAnimation.h"
 #include "engine/ArmatureDataManager.h"
 #include "engine/UILayout.h"
-#include "player/ConfigManage.h"
 
 using namespace engine;
 
@@ -25,19 +23,17 @@ EndLayer* EndLayer::create() {
 
 bool EndLayer::init() {
     ArmatureDataManager::getInstance()->addArmatureFileInfo("armature/UI_five_cat/UI_five_cat.ExportJson");
-    char name[48];
-    std::snprintf(name, sizeof name, "GUI/SugarBee_End_%d.json", ConfigManage::getLanguageIndex());
-    if (!initPopup("end", name, 229)) {
+    if (!Layer::init() || !initPopup("end", layoutName("GUI/SugarBee_End_%d.json"), kVeilAlpha)) {
         return false;
     }
-    if (layout_ == nullptr) {
+    GC_PLAY_EFFECT("sounds/SFX/tan.mp3", false);
+    if (!onButton("Button_qd", [] { MainLayer::endGame(); }, false)) {
         // Without the question there is nothing to confirm: leaving the home screen ends the game.
         scheduleOnce([](float) { MainLayer::endGame(); }, 0.0f, "no layout");
         return true;
     }
-    bindRelease("Button_qd", [] { MainLayer::endGame(); });
-    bindClose("Button_qx", false);
-    bindClose("Button_close", false);
+    onButton("Button_qx", [this] { closePopup(); }, false);
+    onButton("Button_close", [this] { closePopup(); }, false);
     scheduleOnce(
         [this](float) {
             Armature* cat = Armature::create("UI_five_cat");

@@ -5,9 +5,9 @@
 //   if (!home->getChildByTag(EndLayer::kTag)) home->addChild(EndLayer::create(), 3, EndLayer::kTag);
 #pragma once
 
-#include "meta/PopupLayer.h"
+#include "meta/MetaPopup.h"
 
-class EndLayer : public PopupLayer {
+class EndLayer : public MetaPopup {
 public:
     static constexpr int kTag = 100;
 

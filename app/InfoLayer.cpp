@@ -1,10 +1,8 @@
 #include "app/InfoLayer.h"
 
-#include <cstdio>
-
+#include "common/SoundPlayer.h"
 #include "engine/UIText.h"
 #include "engine/UITextBMFont.h"
-#include "player/ConfigManage.h"
 
 using namespace engine;
 
@@ -39,17 +37,13 @@ InfoLayer* InfoLayer::createAbout() {
 }
 
 bool InfoLayer::initInfo(bool about) {
-    char name[48];
-    std::snprintf(name, sizeof name, about ? "GUI/SugarFair_About_%d.json" : "GUI/SugarBee_Help_%d.json",
-                  ConfigManage::getLanguageIndex());
-    if (!initPopup(about ? "about" : "help", name, 229)) {
+    if (!Layer::init() || !initPopup(about ? "about" : "help",
+                                     layoutName(about ? "GUI/SugarFair_About_%d.json" : "GUI/SugarBee_Help_%d.json"),
+                                     kVeilAlpha)) {
         return false;
     }
-    if (layout_ == nullptr) {
-        scheduleOnce([this](float) { close(); }, 1.5f, "no layout");
-        return true;
-    }
-    bindClose("Button_close", about);
+    GC_PLAY_EFFECT("sounds/SFX/tan.mp3", false);
+    onButton("Button_close", [this] { closePopup(); }, about);
     if (about) {
         setText(widget("Label_appname"), kAppName);
         setText(widget("Label_vername"), kVersionName);

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "meta/PopupLayer.h"
+#include "meta/MetaPopup.h"
 
-class InfoLayer : public PopupLayer {
+class InfoLayer : public MetaPopup {
 public:
     // The game's name and version as the about popup shows them.
     static constexpr const char* kAppName = "Tivra";

@@ -254,8 +254,7 @@ void LeverFloatLayer::onLogin() {
 
 void LeverFloatLayer::onChallenge() {
     GC_PLAY_EFFECT("sounds/tap.mp3", false);
-    MetaScreens::event("tap_map", "challenge");
-    MetaScreens::openChallengeMap();
+    MetaScreens::openChallengeMap(map_);
 }
 
 void LeverFloatLayer::onTasks() {
@@ -265,9 +264,7 @@ void LeverFloatLayer::onTasks() {
 
 void LeverFloatLayer::onRotary() {
     GC_PLAY_EFFECT("sounds/tap.mp3", false);
-    MetaScreens::event("tap_map", "wheel");
-    MetaScreens::openInterstitial("rotary");
-    MetaScreens::openRotary(map_);
+    MetaScreens::openRotary(map_);  // with its analytics tap and interstitial
 }
 
 void LeverFloatLayer::onFreeGem() {

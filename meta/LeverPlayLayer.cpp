@@ -48,32 +48,29 @@ LeverPlayLayer* LeverPlayLayer::create(int level, bool showHand) {
 
 bool LeverPlayLayer::init(int level, bool showHand) {
     level_ = level;
-    char name[48];
-    std::snprintf(name, sizeof name, "GUI/SugarBee_Play_%d.json", ConfigManage::getLanguageIndex());
-    if (!initPopup("lever_play", name, 229)) {
+    if (!Layer::init() || !initPopup("lever_play", layoutName("GUI/SugarBee_Play_%d.json"), kVeilAlpha)) {
         return false;
     }
-    if (layout_ == nullptr) {
-        // Without its layout the popup cannot offer anything: the level starts at once, as a
-        // press on play would (energy checked).
+    GC_PLAY_EFFECT("sounds/SFX/tan.mp3", false);
+    playButton_ = widget("Button_play");
+    if (playButton_ == nullptr) {
+        // Without its play button the popup cannot offer anything: the level starts at once, as
+        // a press on play would (energy checked).
         scheduleOnce([this](float) { onPlay(); }, 0.0f, "no layout");
         return true;
     }
-    if (auto* number = ui::Helper::seekWidgetByName<ui::TextBMFont>(layout_, "BitmapLabel_lever")) {
+    if (auto* number = MetaPopup::widget<ui::TextBMFont>("BitmapLabel_lever")) {
         number->setString(std::to_string(level));
     }
     showGoals();
     ArmatureDataManager::getInstance()->addArmatureFileInfo(kGuideArmature);
-    playButton_ = ui::Helper::seekWidgetByName(layout_, "Button_play");
-    if (playButton_ != nullptr) {
+    {
         playButton_->runAction(UITips::getNormalBtnAction(playButton_->getScale()));
         Armature* glow = Armature::create("shousi_UI_tongyong");
         glow->getAnimation()->play("anniu_guang");
         glow->setPosition({playButton_->getContentSize().width / 2, playButton_->getContentSize().height / 2});
         playButton_->addChild(glow, 5, "glow");
-        playButton_->addTouchEventListener([this](Ref*, ui::TouchEventType type) {
-            if (type == ui::TouchEventType::ENDED) onPlay();
-        });
+        onButton("Button_play", [this] { onPlay(); }, false);
         if (showHand) {
             scheduleOnce(
                 [this](float) {
@@ -85,30 +82,25 @@ bool LeverPlayLayer::init(int level, bool showHand) {
                 5.0f, "hand");
         }
     }
-    bindRelease("Button_close", [this] {
-        if (starting_) return;
-        GC_PLAY_EFFECT("sounds/tap.mp3", false);
-        close();
+    onButton("Button_close", [this] {
+        if (!starting_) closePopup();
     });
     return true;
 }
 
 void LeverPlayLayer::showStars(int stars) {
-    if (layout_ == nullptr) {
-        return;
-    }
     for (int i = 1; i <= 3 && i <= stars; ++i) {
         char widget[16], picture[48];
         std::snprintf(widget, sizeof widget, "Image_star%d", i);
         std::snprintf(picture, sizeof picture, "GUI/gameover/gameover_xing%d.png", i);
-        if (auto* star = ui::Helper::seekWidgetByName<ui::ImageView>(layout_, widget)) {
+        if (auto* star = MetaPopup::widget<ui::ImageView>(widget)) {
             star->loadTexture(picture);
         }
     }
 }
 
 void LeverPlayLayer::showGoals() {
-    ui::Widget* panel = ui::Helper::seekWidgetByName(layout_, "Panel_goals");
+    ui::Widget* panel = widget("Panel_goals");
     _T_CANDY_MAPS level;
     if (panel == nullptr || MapsLoader::sharedLoader()->loadMapsOfIndex(level, level_ - 1) != 0) {
         return;
@@ -147,14 +139,14 @@ void LeverPlayLayer::showGoals() {
 }
 
 void LeverPlayLayer::onPlay() {
-    if (starting_ || closing_) {
+    if (starting_ || isClosing()) {
         return;
     }
     CUserInfo* user = CUserInfo::sharedUserInfo();
     if (user->getEnergys() < 1) {
         // No energy: the level does not start; the shop offers some.
         Node* map = getParent();
-        close();
+        closePopup();
         if (map != nullptr) {
             MetaScreens::openEnergyShop(map);
         }

@@ -8,9 +8,9 @@
 //   map->addChild(play, 50, MetaScreens::kTagPlay);
 #pragma once
 
-#include "meta/PopupLayer.h"
+#include "meta/MetaPopup.h"
 
-class LeverPlayLayer : public PopupLayer {
+class LeverPlayLayer : public MetaPopup {
 public:
     // The popup for `level`; `showHand` points a hand at the play button after 5 seconds.
     // Autoreleased.

@@ -1,8 +1,5 @@
 #include "meta/LockedLayer.h"
 
-#include <cstdio>
-
-#include "player/ConfigManage.h"
 
 LockedLayer* LockedLayer::create() {
     auto* layer = new LockedLayer();
@@ -15,17 +12,10 @@ LockedLayer* LockedLayer::create() {
 }
 
 bool LockedLayer::init() {
-    char name[48];
-    std::snprintf(name, sizeof name, "GUI/SugarBee_Lock_%d.json", ConfigManage::getLanguageIndex());
-    if (!initPopup("locked", name, 229)) {
+    if (!Layer::init() || !initPopup("locked", layoutName("GUI/SugarBee_Lock_%d.json"), kVeilAlpha)) {
         return false;
     }
-    if (layout_ == nullptr) {
-        // Nothing to show: the notice goes away by itself.
-        scheduleOnce([this](float) { close(); }, 1.5f, "no layout");
-        return true;
-    }
-    bindClose("Button_ok", true);
-    bindClose("Button_close", false);
+    onButton("Button_ok", [this] { closePopup(); }, true);
+    onButton("Button_close", [this] { closePopup(); }, false);
     return true;
 }

@@ -4,9 +4,9 @@
 //   map->addChild(LockedLayer::create(), 50, MetaScreens::kTagSignIn);
 #pragma once
 
-#include "meta/PopupLayer.h"
+#include "meta/MetaPopup.h"
 
-class LockedLayer : public PopupLayer {
+class LockedLayer : public MetaPopup {
 public:
     // The notice of the current language ("GUI/SugarBee_Lock_%d.json"), autoreleased.
     static LockedLayer* create();

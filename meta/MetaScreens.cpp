@@ -1,93 +1,118 @@
 #include "meta/MetaScreens.h"
 
-#include "common/Strings.h"
-#include "common/Toast.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
-#include "meta/RewardGrant.h"
-#include "meta/TipUnlockLayer.h"
+#include "kerapo/DataTJManager.h"
+#include "kerapo/MMChnl.h"
+#include "kerapo/MMChnlManager.h"
+#include "kerapo/UserAgreement.h"
+#include "kerapo/activity.h"
+#include "meta/EnergyShopLayer.h"
+#include "meta/FreegetEnergyLayer.h"
+#include "meta/GiftShopFreeLayer.h"
+#include "meta/LeversCopyDlic.h"
+#include "meta/LoginLayer.h"
+#include "meta/MetaServices.h"
+#include "meta/RotaryLayer.h"
+#include "meta/RotaryResultLayer.h"
+#include "meta/TaskNoviceGift.h"
+#include "meta/TaskNoviceLayer.h"
+#include "player/CUserInfo.h"
 
 using namespace engine;
 
 namespace {
 constexpr int kZPopup = 50;
+
+// Adds `popup` to `parent` with `tag` unless one of that tag is open there.
+template <typename Popup>
+void openOnce(Node* parent, int tag, Popup* (*make)()) {
+    if (parent == nullptr || (tag >= 0 && parent->getChildByTag(tag) != nullptr)) {
+        return;
+    }
+    if (Popup* popup = make()) {
+        parent->addChild(popup, kZPopup, tag);
+    }
+}
 }  // namespace
 
 // ---- Screens --------------------------------------------------------------------------------
-// The screens around the map come with their own classes; until then each door says so.
 
-void MetaScreens::openSignIn(Node*) { comingSoon("daily sign-in"); }
+void MetaScreens::openSignIn(Node* parent) { openOnce(parent, kTagSignIn, &LoginLayer::create); }
 
-void MetaScreens::openRotary(Node*) { comingSoon("lucky wheel"); }
+void MetaScreens::openRotary(Node* parent) { RotaryLayer::open(parent); }
 
-void MetaScreens::openTaskNovice(Node*) { comingSoon("novice tasks"); }
+void MetaScreens::openTaskNovice(Node* parent) { openOnce(parent, kTagWheelOrTasks, &TaskNoviceLayer::create); }
 
-void MetaScreens::openTaskNoviceGift(Node*) { comingSoon("novice task gift"); }
+void MetaScreens::openTaskNoviceGift(Node* parent) { openOnce(parent, -1, &TaskNoviceGift::create); }
 
-void MetaScreens::openEnergyShop(Node*) { comingSoon("energy shop"); }
+void MetaScreens::openEnergyShop(Node* parent) { openOnce(parent, kTagEnergyShop, &EnergyShopLayer::create); }
 
-void MetaScreens::openFreeGem(Node*, bool) { comingSoon("free gems"); }
+void MetaScreens::openFreeGem(Node* parent, bool fromHome) {
+    if (parent == nullptr) {
+        return;
+    }
+    if (GiftShopFreeLayer* popup = GiftShopFreeLayer::create(fromHome)) {
+        parent->addChild(popup, fromHome ? 3 : kZPopup);
+    }
+}
 
-void MetaScreens::openFreeEnergy(Node*) { comingSoon("free energy"); }
+void MetaScreens::openFreeEnergy(Node* parent) {
+    // Only while this run's free energy is not taken yet and a time segment is left today.
+    FreegetEnergyLayer::refreshSegments();
+    if (FreegetEnergyLayer::isTakenThisRun() || FreegetEnergyLayer::segmentTexts(CUserInfo::sharedUserInfo()->getFreegetSegment()).empty()) {
+        return;
+    }
+    openOnce(parent, -1, &FreegetEnergyLayer::create);
+}
 
-void MetaScreens::openChallengeMap() { comingSoon("challenge levels"); }
+void MetaScreens::openChallengeMap(Node* map) { LeversCopyDlic::enterFromMap(map); }
 
-void MetaScreens::openActivity() { comingSoon("activity page"); }
+void MetaScreens::openActivity() { kerapo::activity::open(); }
 
-void MetaScreens::openUserAgreement() { engine::logInfo("meta", "user agreement page: no page opener yet"); }
+void MetaScreens::openUserAgreement() {
+    engine::logInfo("meta", "user agreement page opened");
+    kerapo::UserAgreement::open();
+}
 
 void MetaScreens::openRewardPopup(Node* parent, int type, int amount, float autoClose, int tag,
                                   std::function<void()> onClose, const std::string& icon,
                                   const std::string& description) {
-    if (type != 111) {
-        RewardGrant::grant(type, amount, false);
-    }
-    TipUnlockLayer* popup = parent != nullptr ? TipUnlockLayer::create() : nullptr;
+    RotaryResultLayer* popup = parent != nullptr ? RotaryResultLayer::create(type, amount, false, false) : nullptr;
     if (popup == nullptr) {
         if (onClose) onClose();
         return;
     }
-    popup->setReward(type, amount);
-    popup->setStrSpIcon(icon);
-    popup->setStrSpDes(description);
+    if (!icon.empty()) popup->setStrSpIcon(icon);
+    if (!description.empty()) popup->setStrSpDes(description);
     popup->setAutoClose(autoClose);
-    popup->setCloseCallback(std::move(onClose));
+    popup->setOnClose(std::move(onClose));
     parent->addChild(popup, kZPopup, tag);
 }
 
 // ---- Services -------------------------------------------------------------------------------
-// The ad facade, the analytics back-end and the channel configuration come with the services
-// layer; until then no video is ready, no interstitial opens and events are only logged.
 
-bool MetaScreens::isVideoReady(const std::string&) { return false; }
+bool MetaScreens::isVideoReady(const std::string& placement) { return MetaServices::isVideoAvailable(placement); }
 
-void MetaScreens::openInterstitial(const std::string& placement) {
-    engine::logDebug("meta", "interstitial \"%s\": no ad network", placement.c_str());
+void MetaScreens::openInterstitial(const std::string& placement) { MetaServices::openInterstitial(placement); }
+
+void MetaScreens::event(const std::string& name, const std::string& value) { MetaServices::event(name, value); }
+
+void MetaScreens::pageStart(const std::string& page) { kerapo::tj::DataTJManager::startLevel(page); }
+
+void MetaScreens::pageEnd(const std::string& page) { kerapo::tj::DataTJManager::finishLevel(page, ""); }
+
+std::string MetaScreens::channelValue(const std::string& key) {
+    std::shared_ptr<kerapo::MMChnl> channel = kerapo::MMChnlManager::getInstance()->getMMChnl();
+    if (!channel) {
+        return "";
+    }
+    if (key == "activity") {
+        return channel->getFields().activity;
+    }
+    return "";
 }
-
-void MetaScreens::event(const std::string& name, const std::string& value) {
-    engine::logDebug("meta", "event %s: %s", name.c_str(), value.c_str());
-}
-
-void MetaScreens::pageStart(const std::string& page) { engine::logDebug("meta", "page %s shown", page.c_str()); }
-
-void MetaScreens::pageEnd(const std::string& page) { engine::logDebug("meta", "page %s left", page.c_str()); }
-
-std::string MetaScreens::channelValue(const std::string&) { return ""; }
 
 // ---- Toasts ---------------------------------------------------------------------------------
 
-void MetaScreens::toastText(const std::string& key) {
-    std::string text = Strings::sharedStrings()->getStringForKey(key);
-    if (text.empty()) {
-        text = key;
-    }
-    if (common::Toast* toast = common::Toast::makeText(Director::getInstance()->getRunningScene(), text, 1)) {
-        toast->show();
-    }
-}
-
-void MetaScreens::comingSoon(const char* what) {
-    engine::logInfo("meta", "%s: not in the game yet", what);
-    toastText("screen_coming");
-}
+void MetaScreens::toastText(const std::string& key) { MetaServices::toast(MetaServices::text(key)); }

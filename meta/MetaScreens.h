@@ -3,10 +3,8 @@
 // energy shop, the free gems and free energy, the reward popup, the activity page, and the ad
 // and analytics calls those screens make.
 //
-// Every button of the map that leads elsewhere goes through one of these, so that the screens
-// can be hooked in here as they are built. A door whose screen is not in the game yet shows
-// the toast "screen_coming" ("Coming soon!") and opens nothing; the reward popup stands in with
-// the unlock tip's view and grants the reward itself.
+// Every button of the map that leads elsewhere goes through one of these, so the map knows the
+// screens around it only here. A door opens its popup unless one of the same tag is open.
 //
 //   MetaScreens::openEnergyShop(map);       // tag 104 on the map
 #pragma once
@@ -40,17 +38,17 @@ public:
     // `fromHome`: opened by the home screen's free-gem button.
     static void openFreeGem(engine::Node* parent, bool fromHome);
     static void openFreeEnergy(engine::Node* parent);
-    // The challenge map (replaces the scene).
-    static void openChallengeMap();
+    // The challenge map from the level map `map` (its introduction, or the map itself).
+    static void openChallengeMap(engine::Node* map);
     // The activity page of the channel configuration.
     static void openActivity();
     // The user agreement's page.
     static void openUserAgreement();
 
-    // The reward popup of a reward `type` and `amount` (-1: the type's default): grants the
-    // reward to the profile (saved), shows it on `parent` with tag `tag`, closes by itself
-    // after `autoClose` seconds (0: on a touch only) and calls `onClose` when it has gone.
-    // `icon` and `description`, when not empty, replace its pictures.
+    // The reward popup (RotaryResultLayer) of a reward `type` and `amount` (-1: the type's
+    // default): grants the reward to the profile (saved), shows it on `parent` with tag `tag`,
+    // closes by itself after `autoClose` seconds (0: on a touch only) and calls `onClose` when
+    // it has gone. `icon` and `description`, when not empty, replace its pictures.
     static void openRewardPopup(engine::Node* parent, int type, int amount, float autoClose, int tag,
                                 std::function<void()> onClose, const std::string& icon = "",
                                 const std::string& description = "");
@@ -70,6 +68,4 @@ public:
     // ---- Toasts ---------------------------------------------------------------------------
     // A toast of the string `key` of the string table (the key itself when the table lacks it).
     static void toastText(const std::string& key);
-    // The toast of a door whose screen is not in the game yet; `what` names it in the log.
-    static void comingSoon(const char* what);
 };

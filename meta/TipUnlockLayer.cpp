@@ -9,7 +9,6 @@
 #include "engine/Sprite.h"
 #include "engine/UIHelper.h"
 #include "engine/UILayoutReader.h"
-#include "meta/RewardGrant.h"
 #include "player/ConfigManage.h"
 
 using namespace engine;
@@ -100,7 +99,7 @@ void TipUnlockLayer::showIcon(const std::string& path, float scale, float popFac
                                        ScaleTo::create(0.16f, scale)}));
 }
 
-void TipUnlockLayer::showDescription(const std::string& path, bool chinese, float chineseX) {
+void TipUnlockLayer::showDescription(const std::string& path, bool chinese) {
     if (rewardBg_ == nullptr) {
         return;
     }
@@ -108,51 +107,12 @@ void TipUnlockLayer::showDescription(const std::string& path, bool chinese, floa
         description_->removeFromParent();
     }
     description_ = Sprite::create(chinese ? path : kGenericLabel);
-    description_->setPosition({chinese ? chineseX : 243.0f, 80.0f});
+    description_->setPosition({chinese ? 220.0f : 243.0f, 80.0f});
     rewardBg_->addChild(description_, 1, "description");
 }
 
 void TipUnlockLayer::setUnlockInfo(const _UnlockInfo& info) {
     ConfigManage* config = ConfigManage::getInstance();
     showIcon(config->getUnlockResIcon(info.type), 1.8f, 1.1f);
-    showDescription(config->getUnlockResDes(info.type), ConfigManage::getLanguageIndex() == 1, 220);
-}
-
-void TipUnlockLayer::setReward(int type, int amount) {
-    setName("rotary_result");
-    const int picture = RewardGrant::pictureIndex(type);
-    char path[64];
-    std::snprintf(path, sizeof path, "GUI/rotary/rotary_reward_%d.png", picture);
-    showIcon(path, type == 111 ? 1.0f : 1.8f, 1.1f);
-    std::snprintf(path, sizeof path, "GUI/rotary/rotary_reward_label_%d.png", picture > 108 ? 108 : picture);
-    const bool chinese = ConfigManage::getLanguageIndex() == 1;
-    showDescription(path, chinese, 215);
-    if (rewardBg_ == nullptr || type == 13 || type == 14 || type == 111) {
-        return;
-    }
-    char text[16];
-    std::snprintf(text, sizeof text, "*%d", RewardGrant::effectiveAmount(type, amount));
-    Label* count = Label::createWithBMFont("GUI/fonts/fontLotteryResult.fnt", text);
-    if (count == nullptr) {
-        return;
-    }
-    if (chinese) {
-        count->setPosition({type == 2 ? 390.0f : 382.0f, 80.0f});
-    } else {
-        count->setPosition({243, 150});
-        count->setScale(1.2f);
-    }
-    rewardBg_->addChild(count, 2, "amount");
-}
-
-void TipUnlockLayer::setStrSpIcon(const std::string& path) {
-    if (!path.empty() && icon_ != nullptr) {
-        icon_->setTexture(path);
-    }
-}
-
-void TipUnlockLayer::setStrSpDes(const std::string& path) {
-    if (!path.empty()) {
-        showDescription(path, true, description_ != nullptr ? description_->getPositionX() : 215.0f);
-    }
+    showDescription(config->getUnlockResDes(info.type), ConfigManage::getLanguageIndex() == 1);
 }

@@ -3,9 +3,6 @@
 // It closes itself after 5 seconds or when the player lifts a finger, and then calls its close
 // callback (the map flies the icon to the feature's button).
 //
-// Until the wheel's reward popup is in the game, the same view shows a reward (its icon,
-// description and amount) for the reward gates; MetaScreens::openRewardPopup does that.
-//
 //   auto* tip = TipUnlockLayer::create();
 //   tip->setUnlockInfo(*gate);
 //   tip->setCloseCallback([this, gate] { levelUnlockCallback(*gate); });
@@ -35,11 +32,6 @@ public:
 
     // Shows gate `info`: its unlock kind's icon and description.
     void setUnlockInfo(const _UnlockInfo& info);
-    // Shows reward `type` with `amount` (-1: the default) instead; named "rotary_result".
-    void setReward(int type, int amount);
-    // Pictures that replace the icon and the description (empty keeps them).
-    void setStrSpIcon(const std::string& path);
-    void setStrSpDes(const std::string& path);
     // Seconds before it closes by itself (0: only on a touch).
     void setAutoClose(float seconds) { autoClose_ = seconds; }
     // Called once when it has closed.
@@ -57,7 +49,7 @@ private:
     TipUnlockLayer() = default;
     bool init() override;
     void showIcon(const std::string& path, float scale, float popFactor);
-    void showDescription(const std::string& path, bool chinese, float chineseX);
+    void showDescription(const std::string& path, bool chinese);
 
     engine::ui::Layout* layout_ = nullptr;
     engine::ui::Widget* circle_ = nullptr;

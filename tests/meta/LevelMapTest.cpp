@@ -117,7 +117,7 @@ TEST_F(MapTest, TappingLevelsOpensTheStartPopupOnceAndTheLockedNoticeForLockedOn
     int popups = 0;
     for (engine::Node* child : map->getChildren()) popups += child->getName() == "lever_play";
     EXPECT_EQ(popups, 1);
-    static_cast<LeverPlayLayer*>(map->getChildByTag(MetaScreens::kTagPlay))->close();
+    static_cast<LeverPlayLayer*>(map->getChildByTag(MetaScreens::kTagPlay))->closePopup();
     run(0.5f);
     EXPECT_EQ(map->getChildByTag(MetaScreens::kTagPlay), nullptr);
 
@@ -184,7 +184,8 @@ TEST_F(MapTest, PlayWithoutEnergyOpensTheShopDoorAndNeverStartsTheLevel) {
     EXPECT_EQ(runningTag(), 2) << "still the map";
     EXPECT_EQ(CUserInfo::sharedUserInfo()->getEnergys(), 0u);
     EXPECT_EQ(map->getChildByTag(MetaScreens::kTagPlay), nullptr);
-    EXPECT_EQ(toasts(), std::vector<std::string>{"Coming soon!"}) << "the energy shop's door";
+    ASSERT_NE(map->getChildByTag(MetaScreens::kTagEnergyShop), nullptr);
+    EXPECT_EQ(map->getChildByTag(MetaScreens::kTagEnergyShop)->getName(), "energy_shop");
 }
 
 TEST_F(MapTest, PlayWithEnergyStartsTheLevelWithoutTakingAny) {
@@ -219,7 +220,7 @@ TEST_F(MapTest, AReachedRewardGateGivesItsRewardOnceForGood) {
     EXPECT_EQ(map->getChildByTag(MetaScreens::kTagUnlockTip)->getName(), "rotary_result");
     EXPECT_EQ(CUserInfo::sharedUserInfo()->getCoins(), 30u);
     EXPECT_EQ(map->getBubble(3), nullptr);
-    run(5.1f);
+    run(5.5f);
     EXPECT_EQ(map->getChildByTag(MetaScreens::kTagUnlockTip), nullptr) << "it closes by itself";
 
     engine::Director::resetForTests();
@@ -250,7 +251,8 @@ TEST_F(MapTest, AReachedUnlockGateShowsItsTipThenFliesTheIconToItsButton) {
     run(1.0f);
     EXPECT_EQ(map->getChildByName("unlock_icon"), nullptr);
     EXPECT_TRUE(map->getFloatLayer()->widget("Button_Login")->isVisible());
-    EXPECT_EQ(toasts(), std::vector<std::string>{"Coming soon!"}) << "the sign-in's door";
+    ASSERT_NE(map->getChildByTag(MetaScreens::kTagSignIn), nullptr);
+    EXPECT_EQ(map->getChildByTag(MetaScreens::kTagSignIn)->getName(), "login");
     EXPECT_EQ(map->getChildByTag(MetaScreens::kTagPlay), nullptr) << "the sign-in comes first";
 }
 
@@ -259,14 +261,15 @@ TEST_F(MapTest, TheFirstVisitOfADayOffersTheSignInOnceThePlayerHasPlayed) {
     writeGates("2,unlock,101,0,sign,Sign-in opens at 2,560;980\n");
     CUserInfo::sharedUserInfo()->setUnlocks(3);
     setPlain("FirstPlayGameTY_2", "false");
-    showMap();
+    LeversMain* map = showMap();
     EXPECT_EQ(plain("LAST_PLAY_TIME_DATE_KEYTY_2"), "20240310");
-    EXPECT_EQ(toasts(), std::vector<std::string>{"Coming soon!"});
+    ASSERT_NE(map->getChildByTag(MetaScreens::kTagSignIn), nullptr);
+    EXPECT_EQ(map->getChildByTag(MetaScreens::kTagSignIn)->getName(), "login");
     engine::Director::resetForTests();
     MainLooper::destroyForTests();
     MainLooper::sharedLooper();
-    showMap();
-    EXPECT_TRUE(toasts().empty()) << "once a day";
+    map = showMap();
+    EXPECT_EQ(map->getChildByTag(MetaScreens::kTagSignIn), nullptr) << "once a day";
 }
 
 // ---- Routes and flags -----------------------------------------------------------------------
@@ -280,7 +283,7 @@ TEST_F(MapTest, TheNextLevelStartsAtOnceOnlyWithEnergy) {
     run(3);
     EXPECT_EQ(runningTag(), 2) << "no energy: no level";
     EXPECT_TRUE(map->getContainer()->isVisible());
-    EXPECT_EQ(toasts(), std::vector<std::string>{"Coming soon!"}) << "the energy shop's door";
+    EXPECT_NE(map->getChildByTag(MetaScreens::kTagEnergyShop), nullptr) << "the energy shop instead";
 
     engine::Director::resetForTests();
     MainLooper::destroyForTests();

@@ -52,7 +52,7 @@ TEST(SimApp, PlayWithNoEnergyNeverStartsTheLevel) {
                               {"run 1.5", "press Button_Start", "run 0.5", "press level_1", "run 0.6", "press Button_play",
                                "run 3", "profile", "quit"});
     expectLinesInOrder(run, {R"({"event":"panel","name":"lever_play","open":true})",
-                             R"({"event":"toast","text":"Coming soon!"})",
+                             R"({"event":"panel","name":"energy_shop","open":true})",
                              R"({"event":"panel","name":"lever_play","open":false})",
                              R"({"event":"profile","energys":0})"});
     EXPECT_FALSE(anyLine(run, R"({"event":"scene","name":"game"})"));

@@ -28,7 +28,7 @@ int runAppMode(const std::vector<std::string>& args) {
         return 2;
     }
     return runGame(options, [](const GameOptions& o, std::string&) -> MainLayer* {
-        static AppDelegate app(o.lang == 1 ? 1 : 0);
+        static AppDelegate app(o.lang == 1 ? 1 : 0, false);  // the simulator's own ads and analytics
         return app.startUpScreen();
     });
 }
