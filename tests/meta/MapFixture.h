@@ -134,13 +134,6 @@ protected:
         tap(w->getParent()->convertToWorldSpace(w->getPosition()));
         return true;
     }
-    // The texts of the toasts on the running scene.
-    std::vector<std::string> toasts() const {
-        std::vector<std::string> out;
-        for (engine::Node* child : engine::Director::getInstance()->getRunningScene()->getChildren())
-            if (auto* toast = dynamic_cast<common::Toast*>(child)) out.push_back(toast->getText());
-        return out;
-    }
     bool played(const std::string& file) const { return std::find(sounds.begin(), sounds.end(), file) != sounds.end(); }
 
     std::vector<std::string> sounds;
