@@ -17,6 +17,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "common/ContentPaths.h"
+#include "common/FolderSource.h"
 #include "engine/FileUtils.h"
 #include "engine/GLView.h"
 #include "engine/Log.h"
@@ -253,6 +254,10 @@ FrontEnd::FrontEnd(Options options) : options_(std::move(options)) {
     closeHandler_ = [] { engine::Director::getInstance()->end(); };
 }
 
+FrontEnd::~FrontEnd() {
+    if (assetsSource_) engine::FileUtils::getInstance()->removeFileSource(assetsSource_.get());
+}
+
 engine::Scene* FrontEnd::makeFirstScene() {
     if (sceneFactory_) return sceneFactory_(options_);
     return createBoardScene(options_.level);
@@ -260,6 +265,11 @@ engine::Scene* FrontEnd::makeFirstScene() {
 
 int FrontEnd::run() {
     setUpSearchPaths(options_);
+    if (!options_.assets.empty() && !assetsSource_) {
+        // The content folder wins over the resource archives too, once the game mounts them.
+        assetsSource_ = std::make_unique<FolderSource>(options_.assets);
+        engine::FileUtils::getInstance()->addFileSource(assetsSource_.get(), FolderSource::kPriority);
+    }
     if (options_.seed) engine::Random::seedAll(*options_.seed);
     return options_.screenshot.empty() ? runWindowed() : runOffscreen();
 }

@@ -18,11 +18,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "desktop/GLRenderer.h"
+
+class FolderSource;
 
 namespace engine {
 class GLView;
@@ -91,6 +94,7 @@ using SceneFactory = std::function<engine::Scene*(const Options&)>;
 class FrontEnd {
 public:
     explicit FrontEnd(Options options);
+    ~FrontEnd();
     // Replaces the first scene (the app layer's start-up, tests).
     void setSceneFactory(SceneFactory factory) { sceneFactory_ = std::move(factory); }
     // What the window's close button does; Director::end by default.
@@ -105,6 +109,7 @@ private:
     engine::Scene* makeFirstScene();
 
     Options options_;
+    std::unique_ptr<::FolderSource> assetsSource_;  // --assets, ahead of the resource archives
     SceneFactory sceneFactory_;
     std::function<void()> closeHandler_;
 };

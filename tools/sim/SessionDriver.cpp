@@ -20,6 +20,7 @@
 #include "board/ChessLayer.h"
 #include "board/MapsLoader.h"
 #include "common/ContentPaths.h"
+#include "common/FolderSource.h"
 #include "common/MainLayer.h"
 #include "common/MainLooper.h"
 #include "common/SoundPlayer.h"
@@ -81,32 +82,6 @@ void error(const std::string& message) {
     o.num("t", now()).str("error", message);
     emit(o);
 }
-
-// Files of the --assets folder, looked up before the archives and the built content.
-class FolderSource : public engine::FileSource {
-public:
-    explicit FolderSource(std::string folder) : folder_(std::move(folder)) {}
-    bool exists(const std::string& name) const override { return fs::is_regular_file(path(name)); }
-    int64_t size(const std::string& name) const override {
-        std::error_code ec;
-        const auto n = fs::file_size(path(name), ec);
-        return ec ? -1 : static_cast<int64_t>(n);
-    }
-    bool read(const std::string& name, engine::Data& out) const override {
-        FILE* f = std::fopen(path(name).c_str(), "rb");
-        if (!f) return false;
-        out.clear();
-        unsigned char buffer[65536];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
-        std::fclose(f);
-        return true;
-    }
-
-private:
-    std::string path(const std::string& name) const { return folder_ + "/" + name; }
-    std::string folder_;
-};
 
 // Prints every call the board makes on the game screen, then passes it on.
 class BoardEvents : public ChessHandlerDelegate, public ChessSessionOps {
@@ -348,7 +323,7 @@ bool GameDriver::start(const FirstScreen& firstScreen) {
     engine::UserDefault::setFilePath(folder + "/UserDefault.xml");
     if (!options_.assets.empty()) {
         assetsSource_ = std::make_unique<FolderSource>(options_.assets);
-        files->addFileSource(assetsSource_.get(), 1000);
+        files->addFileSource(assetsSource_.get(), FolderSource::kPriority);
     }
 
     // Clocks, language and randomness.
