@@ -3,6 +3,7 @@
 // handler and its session, every sound it plays, and board dumps on request.
 //
 //   tivra-sim [--assets DIR] [--seed N] (--level FILE | --level-number N [--challenge]) [--sheet FILE]
+//   tivra-sim --session N [--challenge] [...]   the real game screen (see SessionDriver.h)
 //
 // Commands: swap IX IY DIR (up, down, left, right), tap IX IY, tool N, run SECONDS, settle,
 // board, quit. A line it cannot read gets {"error":"..."} and the run goes on.
@@ -30,9 +31,13 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "tools/sim/BoardJson.h"
+#include "tools/sim/SessionDriver.h"
 #include "tools/sim/SimJson.h"
 
 using sim::JsonObject;
+using sim::pieceJson;
+using sim::piecesJson;
 
 namespace {
 
@@ -51,33 +56,6 @@ JsonObject event(const char* name) {
     JsonObject o;
     o.num("t", now()).str("event", name);
     return o;
-}
-
-// {"ix":..,"iy":..,"kind":..,"color":..,"number":..} of a piece.
-std::string pieceJson(CObject* p) {
-    if (!p) return "null";
-    JsonObject o;
-    const InPos at = p->getInPos();
-    o.integer("ix", at.ix).integer("iy", at.iy).integer("kind", p->TYPE());
-    int color = 0, number = 0;
-    if (p->TYPE() == KIND_CANDY || p->TYPE() == KIND_PAPER_CANDY) {
-        color = static_cast<Candy*>(p)->getCandyColor();
-        number = static_cast<Candy*>(p)->getIncreasement();
-    } else if (p->TYPE() == KIND_GHOST) {
-        color = static_cast<CGhost*>(p)->getRecipe();
-    }
-    o.integer("color", color).integer("number", number);
-    return o.text();
-}
-
-template <typename T>
-std::string piecesJson(const std::vector<T*>& pieces) {
-    std::string out = "[";
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        if (i) out += ",";
-        out += pieceJson(pieces[i]);
-    }
-    return out + "]";
 }
 
 class Simulator : public ChessHandlerDelegate, public ChessSessionOps {
@@ -142,63 +120,14 @@ public:
 
     // The board dump.
     void dumpBoard() {
-        std::string cells = "[";
-        for (int iy = 0; iy < kBoardRows; ++iy) {
-            cells += iy ? ",[" : "[";
-            for (int ix = 0; ix < kBoardCols; ++ix) {
-                if (ix) cells += ",";
-                cells += cellJson(ix, iy);
-            }
-            cells += "]";
-        }
-        cells += "]";
-        std::string ropes = "[";
-        bool first = true;
-        for (int iy = 0; iy < kBoardRows; ++iy)
-            for (int ix = 0; ix < kBoardCols; ++ix)
-                for (bool horizontal : {true, false}) {
-                    CRope* r = board_->getRopeOf({ix, iy}, horizontal);
-                    if (!r) continue;
-                    JsonObject o;
-                    o.integer("ix", ix).integer("iy", iy).boolean("horizontal", horizontal).integer("strength", r->getStrength());
-                    ropes += first ? "" : ",";
-                    ropes += o.text();
-                    first = false;
-                }
-        ropes += "]";
-        JsonObject o;
-        o.num("t", now()).integer("state", board_->getState()).raw("cells", cells).raw("ropes", ropes);
-        emit(o);
+        std::fputs(sim::boardDumpJson(board_, now()).c_str(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
     }
 
 private:
     void collect(Candy* c) {
         if (c) ++collected_[c->getCandyColor() & 7];
-    }
-
-    std::string cellJson(int ix, int iy) {
-        CBox* box = board_->getBoxOf(ix, iy);
-        if (!box || !box->isVisible()) return "null";
-        JsonObject cell;
-        cell.integer("effect", box->getEffectType());
-        CObject* p = board_->getCObjectByInPos(ix, iy);
-        if (!p) return cell.raw("piece", "null").text();
-        JsonObject piece;
-        piece.integer("kind", p->TYPE());
-        int color = 0, number = 0;
-        bool frozen = false;
-        if (p->TYPE() == KIND_CANDY || p->TYPE() == KIND_PAPER_CANDY) {
-            auto* c = static_cast<Candy*>(p);
-            color = c->getCandyColor();
-            number = c->getIncreasement();
-            frozen = c->isFrozen();
-        }
-        piece.integer("color", color).integer("number", number).boolean("frozen", frozen);
-        if (p->TYPE() == KIND_STONE) piece.integer("hits", static_cast<CStone*>(p)->getHits());
-        if (p->TYPE() == KIND_GHOST)
-            piece.integer("recipe", static_cast<CGhost*>(p)->getRecipe()).integer("blood", static_cast<CGhost*>(p)->getBlood());
-        if (p->TYPE() == KIND_CANNON) piece.integer("dir", static_cast<CCannon*>(p)->getDirection());
-        return cell.raw("piece", piece.text()).text();
     }
 
     ChessLayer* board_;
@@ -231,6 +160,8 @@ bool parseInt(const std::string& s, long& out) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& a : args)
+        if (a == "--session") return sim::runSessionMode(args);
     std::string assets, levelFile, sheetFile;
     long seed = 0, levelNumber = 0;
     bool challenge = false;

@@ -1,0 +1,33 @@
+// GamePauseLayer: the pause panel: restart (not in a challenge), back to the map, resume.
+// Each button reports itself as an item used (7, 8, 9) and as "stop_1" to "stop_3" under the
+// level's key ("level_12", "level_delicious_3").
+#pragma once
+
+#include <string>
+
+#include "engine/Scene.h"
+
+class GameMain;
+namespace engine::ui {
+class Layout;
+}
+
+class GamePauseLayer : public engine::Layer {
+public:
+    // The panel for `level` of `game`; null when it cannot be made.
+    static GamePauseLayer* create(GameMain* game, int level);
+    bool init(int level);
+
+    void onExit() override;
+
+private:
+    GamePauseLayer() = default;
+    void bind(const std::string& name, const char* item, int stop, void (GamePauseLayer::*action)());
+    void onRestart();
+    void onBack();
+    void onResume();
+
+    GameMain* game = nullptr;
+    engine::ui::Layout* layoutRoot = nullptr;
+    int level = 0;
+};

@@ -1,0 +1,175 @@
+// The game screen: set-up, goals, scoring and stars, the end-of-step decision, and bad input.
+#include "board/Candy.h"
+#include "engine/UIImageView.h"
+#include "session/SessionPerson.h"
+#include "tests/session/SessionFixture.h"
+
+namespace sessiontest {
+namespace {
+
+// Quiet rows with one move: the red at (2, 1) dragged down makes a red line in row 0.
+LevelSpec redMoveLevel(int moves, std::vector<std::pair<int, int>> goals) {
+    LevelSpec s;
+    s.rows = quietRows();
+    setCell(s.rows, 0, 0, "c2");
+    setCell(s.rows, 1, 0, "c2");
+    setCell(s.rows, 2, 1, "c2");
+    s.moves = moves;
+    s.goals = std::move(goals);
+    return s;
+}
+
+class GameMainTest : public SessionTest {};
+
+TEST_F(GameMainTest, SetUpShowsTheLevelItsGoalsAndTheGoalTotal) {
+    LevelSpec s = redMoveLevel(17, {{2, 12}, {3, 5}});
+    s.stones = 4;
+    writeLevels({s});
+    GameMain* game = open(1);
+    ASSERT_NE(game, nullptr);
+    const SessionHud hud = game->hud();
+    EXPECT_EQ(hud.moves, 17);
+    ASSERT_EQ(hud.goals.size(), 3u);
+    EXPECT_EQ(hud.goals[0].color, 2);
+    EXPECT_EQ(hud.goals[0].left, 12);
+    EXPECT_EQ(hud.goals[2].color, 7);
+    EXPECT_EQ(hud.goals[2].left, 4);
+    EXPECT_EQ(game->getGoalTotal(), 2100);
+    EXPECT_EQ(game->getSessionState(), GameMain::STATE_PLAYING);
+    EXPECT_NE(game->getChildByTag(GameMain::TAG_BOARD), nullptr);
+    auto* moves = engine::ui::Helper::seekWidgetByName<engine::ui::TextBMFont>(game, "BitmapLabel_moves");
+    ASSERT_NE(moves, nullptr);
+    EXPECT_EQ(moves->getString(), "17");
+    EXPECT_EQ(services->count("startLevel 1"), 1);
+    EXPECT_EQ(services->count("open banner"), 1);
+    EXPECT_EQ(soundCount("sounds/SFX/cat_game_start_0.mp3"), 1);
+}
+
+TEST_F(GameMainTest, ALastMoveThatMeetsTheGoalsWinsOnceThePiecesHaveLanded) {
+    writeLevels({redMoveLevel(1, {{2, 3}})});
+    GameMain* game = open(1);
+    SessionHooks::get().decision = [&](bool won) {
+        decisions.push_back(won);
+        EXPECT_EQ(game->hud().goals[0].left, 0) << "decided before the goal pieces landed";
+    };
+    drag({2, 1}, 0, -1);
+    runUntil([&] { return !decisions.empty(); });
+    ASSERT_EQ(decisions, std::vector<bool>{true});
+    EXPECT_EQ(game->getMoves(), 0);
+    EXPECT_GE(game->getScore(), 300u);
+    EXPECT_GE(soundCount("sounds/SFX/candy_bezier.mp3"), 1);
+}
+
+TEST_F(GameMainTest, ALevelWithoutGoalsIsWonAtTheFirstRest) {
+    writeLevels({redMoveLevel(10, {})});
+    GameMain* game = open(1);
+    runUntil([&] { return game->getSessionState() == GameMain::STATE_OVER; }, 5);
+    EXPECT_EQ(decisions, std::vector<bool>{true});
+    EXPECT_EQ(game->getMovesMade(), 0);
+}
+
+TEST_F(GameMainTest, RunningOutOfMovesLosesAndOffersFiveMore) {
+    writeLevels({redMoveLevel(1, {{2, 30}})});
+    GameMain* game = open(1);
+    drag({2, 1}, 0, -1);
+    runUntil([&] { return panel(game, GameMain::TAG_OUT_MOVES) != nullptr; });
+    EXPECT_EQ(decisions, std::vector<bool>{false});
+    EXPECT_EQ(game->getSessionState(), GameMain::STATE_OVER);
+    EXPECT_EQ(game->getChild()->getReaction(), "fail");
+}
+
+TEST_F(GameMainTest, ScoreStarsAndGoalUnitsOfRaisedCandies) {
+    writeScores({"{1000,2000,3000}"});
+    writeLevels({redMoveLevel(20, {{2, 10}})});
+    GameMain* game = open(1);
+    ChessLayer* board = game->getBoard();
+    Candy* red = board->getCandyByInPos(0, 0);
+    ASSERT_NE(red, nullptr);
+    // A goal candy touched by three effects counts 4 units and 400 points.
+    for (int i = 0; i < 3; ++i) game->onCObjectAffected({red});
+    EXPECT_EQ(red->getIncreasement(), 4);
+    game->onCandysCrash({red});
+    EXPECT_EQ(game->getScore(), 400u);
+    advance(2);
+    EXPECT_EQ(game->goalProgress(2), std::make_pair(4, 10));
+    EXPECT_EQ(game->hud().goals[0].left, 6);
+
+    // Broken pieces add their kind's points; stars follow the table.
+    Candy* blue = board->getCandyByInPos(2, 0);
+    for (int i = 0; i < 5; ++i) game->onCObjectBreak(blue);
+    EXPECT_EQ(game->getScore(), 900u);
+    EXPECT_EQ(game->getStars(), 0);
+    game->onCObjectBreak(blue);
+    EXPECT_EQ(game->getStars(), 1);
+    auto* star1 = engine::ui::Helper::seekWidgetByName<engine::ui::ImageView>(game, "Image_star1");
+    auto* star2 = engine::ui::Helper::seekWidgetByName<engine::ui::ImageView>(game, "Image_star2");
+    ASSERT_TRUE(star1 && star2);
+    EXPECT_EQ(star1->getTextureFile(), "GUI/lever/xx2.png");
+    EXPECT_EQ(star2->getTextureFile(), "GUI/lever/xx1.png");
+    for (int i = 0; i < 20; ++i) game->onCObjectBreak(blue);
+    EXPECT_EQ(game->getStars(), 3);
+}
+
+TEST_F(GameMainTest, WithoutALevelScoreRowStarsFollowTheGoalTotal) {
+    writeScores({"{1,2,3}"});  // a row for level 1 only
+    writeLevels({redMoveLevel(20, {{2, 20}}), redMoveLevel(20, {{2, 20}, {3, 15}})});
+    GameMain* game = open(2);
+    ASSERT_EQ(game->getGoalTotal(), 3500);
+    Candy* blue = game->getBoard()->getCandyByInPos(2, 0);
+    for (int i = 0; i < 34; ++i) game->onCObjectBreak(blue);
+    EXPECT_EQ(game->getStars(), 0);
+    game->onCObjectBreak(blue);  // 3500
+    EXPECT_EQ(game->getStars(), 1);
+    for (int i = 0; i < 7; ++i) game->onCObjectBreak(blue);  // 4200
+    EXPECT_EQ(game->getStars(), 2);
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(), [](const std::string& l) { return l.find("level 2") != std::string::npos; }), 1);
+}
+
+TEST_F(GameMainTest, ALevelBeyondTheListOpensNothing) {
+    writeLevels({redMoveLevel(20, {{2, 3}})});
+    EXPECT_EQ(GameMain::create(false, 2), nullptr);
+    EXPECT_EQ(GameMain::create(false, 0), nullptr);
+    EXPECT_TRUE(logged("there is no level 2"));
+}
+
+TEST_F(GameMainTest, ABrokenDisplayLayoutIsLoggedOnceAndTheLevelIsStillWon) {
+    writeAsset("GUI/SugarBee_Game_Free_0.json", "{ this is not a layout");
+    writeLevels({redMoveLevel(3, {{2, 3}}), redMoveLevel(3, {{2, 3}})});
+    for (int round = 0; round < 2; ++round) {
+        engine::Director::resetForTests();
+        GameMain* game = open(round + 1);
+        ASSERT_NE(game, nullptr);
+        EXPECT_NE(engine::ui::Helper::seekWidgetByName(game, "BitmapLabel_moves"), nullptr);
+        drag({2, 1}, 0, -1);
+        runUntil([&] { return game->getSessionState() == GameMain::STATE_OVER; });
+        EXPECT_TRUE(game->isWon());
+    }
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                            [](const std::string& l) { return l.find("GUI/SugarBee_Game_Free_0.json cannot be read") != std::string::npos; }),
+              1);
+}
+
+TEST_F(GameMainTest, PauseButtonAndBackKeyOpenAndCloseThePausePanel) {
+    writeLevels({redMoveLevel(20, {{2, 30}})});
+    GameMain* game = open(1);
+    auto* d = engine::Director::getInstance();
+    d->injectKeyReleased(engine::KeyCode::KEY_BACK);
+    ASSERT_NE(panel(game, GameMain::TAG_PAUSE), nullptr);
+    EXPECT_TRUE(game->getBoard()->isPaused());
+    EXPECT_EQ(services->count("event level_1 stop"), 1);
+    advance(0.2);  // the paused board locks
+    d->injectKeyReleased(engine::KeyCode::KEY_BACK);
+    advance(0.1);
+    EXPECT_EQ(panel(game, GameMain::TAG_PAUSE), nullptr);
+    EXPECT_FALSE(game->getBoard()->isPaused());
+    ASSERT_TRUE(press("Button_pause"));
+    advance(0.1);
+    ASSERT_TRUE(press("Button_resume"));
+    advance(0.1);
+    EXPECT_EQ(panel(game, GameMain::TAG_PAUSE), nullptr);
+    EXPECT_EQ(services->count("use 9 1 0"), 1);
+    EXPECT_EQ(services->count("event level_1 stop_3"), 1);
+}
+
+}  // namespace
+}  // namespace sessiontest

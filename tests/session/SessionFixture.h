@@ -1,0 +1,290 @@
+// The game screen on the headless engine for tests: a clean player store, the built content
+// behind a test folder where each test writes its own levels, services that record what the
+// session asks of them (with scripted ads), and a map that records the route it was opened for.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "board/ChessGeometry.h"
+#include "board/ChessLayer.h"
+#include "board/MapsLoader.h"
+#include "common/AudioExtManager.h"
+#include "common/MainLooper.h"
+#include "common/ScreenRoutes.h"
+#include "common/SoundPlayer.h"
+#include "common/Strings.h"
+#include "engine/ArmatureDataManager.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/UIHelper.h"
+#include "engine/UITextBMFont.h"
+#include "session/GameMain.h"
+#include "session/SessionRules.h"
+#include "session/SessionServices.h"
+#include "session/UITips.h"
+#include "tests/player/PlayerFixture.h"
+
+namespace sessiontest {
+
+// ---- Services that record -------------------------------------------------------------------
+
+struct RecordingServices : SessionServices {
+    std::vector<std::string> calls;  // "event level_3 stop", "failLevel 3", "open banner", ...
+    bool ready = true;
+    int videoResult = 0;  // what the next videos report
+    std::map<std::string, int> params;
+
+    void startLevel(const std::string& id) override { calls.push_back("startLevel " + id); }
+    void finishLevel(const std::string& id, const std::string&) override { calls.push_back("finishLevel " + id); }
+    void failLevel(const std::string& id, const std::string&) override { calls.push_back("failLevel " + id); }
+    void event(const std::string& id, const std::string& value) override { calls.push_back("event " + id + " " + value); }
+    void eventNumber(const std::string& id, const std::string& value, int n) override {
+        calls.push_back("event " + id + " " + value + " " + std::to_string(n));
+    }
+    void use(const std::string& item, int count, double price) override {
+        calls.push_back("use " + item + " " + std::to_string(count) + " " + std::to_string(static_cast<int>(price)));
+    }
+    bool isReady(const std::string&) override { return ready; }
+    void open(const std::string& p) override { calls.push_back("open " + p); }
+    void close(const std::string& p) override { calls.push_back("close " + p); }
+    void openVideo(const std::string& p, std::function<void(int)> done) override {
+        calls.push_back("video " + p);
+        const int result = videoResult;
+        engine::Director::getInstance()->runOnMainThread([done, result] { done(result); });
+    }
+    int positionParam(const std::string& placement, const std::string& key, int fallback) override {
+        auto it = params.find(placement + "." + key);
+        return it == params.end() ? fallback : it->second;
+    }
+    int count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
+};
+
+// ---- A map that records how it was opened ---------------------------------------------------
+
+class RecordedMap : public MainLayer {
+public:
+    static RecordedMap* create(const MapRoute& route, int tag) {
+        auto* m = new RecordedMap();
+        m->init();
+        m->route = route;
+        m->tag_ = tag;
+        return static_cast<RecordedMap*>(m->autorelease());
+    }
+    int Tag() override { return tag_; }
+    void handleMessage(int, int, int, engine::Ref*) override {}
+    MapRoute route;
+
+private:
+    int tag_ = 2;
+};
+
+// ---- Levels written for a test --------------------------------------------------------------
+
+struct LevelSpec {
+    std::vector<std::string> rows;  // top row first; two characters a cell as in the board tests
+    int moves = 20;
+    int bonus = 0;
+    int boss = 0;
+    std::vector<std::pair<int, int>> goals;  // (colour, count)
+    int stones = 0;                          // the stone goal
+    std::vector<int> spawn = {4, 5, 6};      // colours that drop in
+};
+
+// Rows with no run and no move: colour ((ix + 3 iy) mod 6) + 1.
+inline std::vector<std::string> quietRows() {
+    std::vector<std::string> rows;
+    for (int iy = 8; iy >= 0; --iy) {
+        std::string r;
+        for (int ix = 0; ix < 9; ++ix) {
+            r += 'c';
+            r += static_cast<char>('0' + (ix + 3 * iy) % 6 + 1);
+        }
+        rows.push_back(r);
+    }
+    return rows;
+}
+inline void setCell(std::vector<std::string>& rows, int ix, int iy, const char* code) {
+    rows[8 - iy][2 * ix] = code[0];
+    rows[8 - iy][2 * ix + 1] = code[1];
+}
+
+// ---- The fixture ----------------------------------------------------------------------------
+
+class SessionTest : public PlayerStoreTest {
+protected:
+    void SetUp() override {
+        PlayerStoreTest::SetUp();
+        savedLevel_ = engine::getLogLevel();
+        engine::setLogLevel(engine::LogPriority::Warn);
+        engine::setLogSink([this](engine::LogPriority p, const std::string& tag, const std::string& message) {
+            if (p >= engine::LogPriority::Warn) logs.push_back(tag + ": " + message);
+        });
+        engine::FileUtils::getInstance()->setSearchPaths(
+            {(dir_ / "assets").string() + "/", TIVRA_BINARY_DIR "/content/", TIVRA_SOURCE_DIR "/assets/"});
+        CLeversInfo::setLevelCountProvider([] { return MapsLoader::sharedLoader()->mapCount(); });
+        engine::Director::resetForTests();
+        MainLooper::sharedLooper();
+        resetSingletons();
+        engine::AudioEngine::getInstance()->setPlayListener([this](const std::string& file, bool) { sounds.push_back(file); });
+        engine::Random::seedAll(5);
+        services = std::make_shared<RecordingServices>();
+        SessionServices::set(services);
+        ScreenRoutes::setLevelMap([this](const MapRoute& r) -> MainLayer* {
+            routes.push_back(r);
+            return RecordedMap::create(r, 2);
+        });
+        ScreenRoutes::setChallengeMap([this](const MapRoute& r) -> MainLayer* {
+            routes.push_back(r);
+            challengeRoutes.push_back(r);
+            return RecordedMap::create(r, 4);
+        });
+        SessionHooks::get().decision = [this](bool won) { decisions.push_back(won); };
+        user = CUserInfo::sharedUserInfo();
+        user->setAllFullEnergy(false);
+    }
+    void TearDown() override {
+        engine::Director::resetForTests();
+        MainLooper::destroyForTests();
+        ScreenRoutes::resetForTests();
+        SessionServices::set(nullptr);
+        SessionHooks::get() = SessionHooks{};
+        resetSingletons();
+        engine::setLogSink(nullptr);
+        engine::setLogLevel(savedLevel_);
+        PlayerStoreTest::TearDown();
+    }
+    static void resetSingletons() {
+        MapsLoader::resetForTests();
+        LevelScoreTable::resetForTests();
+        UITips::resetForTests();
+        Strings::resetForTests();
+        AudioExtManager::resetForTests();
+        SoundPlayer::resetForTests();
+        engine::AudioEngine::resetForTests();
+    }
+
+    // Writes the levels of the test (level k is specs[k - 1]) and the package header.
+    void writeLevels(const std::vector<LevelSpec>& specs) {
+        writeAsset("configMaps/PackageHeader.json",
+                   "{\"_DataRoot\": {\"checksum\": " + std::to_string(specs.size()) + ", \"versionCode\": 1}}");
+        for (size_t i = 0; i < specs.size(); ++i) writeAsset("configMaps/Map_" + std::to_string(i + 1) + ".json", levelJson(specs[i], static_cast<int>(i + 1)));
+        MapsLoader::resetForTests();
+        CLeversInfo::reset();
+    }
+    // Star thresholds of the first levels, "{a,b,c}" each.
+    void writeScores(const std::vector<std::string>& cells) {
+        std::string text = "level,score,note\n";
+        for (size_t i = 0; i < cells.size(); ++i) text += std::to_string(i + 1) + ",\"" + cells[i] + "\",\n";
+        writeAsset("config/LevelScore.csv", text);
+        LevelScoreTable::resetForTests();
+    }
+
+    static std::string levelJson(const LevelSpec& s, int number) {
+        std::string cells;
+        const int n = static_cast<int>(s.rows.size());
+        for (int r = 0; r < n; ++r) {
+            const int iy = n - 1 - r;
+            for (int ix = 0; ix < 9 && 2 * ix + 1 < static_cast<int>(s.rows[r].size()); ++ix) {
+                const char kind = s.rows[r][2 * ix];
+                const int color = s.rows[r][2 * ix + 1] - '0';
+                int fill = 0, shape = 0;
+                switch (kind) {
+                    case '.': fill = FILL_EMPTY; break;
+                    case 'c': fill = FILL_CANDY; break;
+                    case 'C': fill = FILL_CANDY; shape = SHAPE_FROZEN; break;
+                    case 's': fill = FILL_STONE; shape = SHAPE_STONE_1_HIT; break;
+                    default: fill = 0; break;
+                }
+                if (fill == 0) continue;
+                char cell[160];
+                std::snprintf(cell, sizeof cell,
+                              "{\"ix\":%d,\"iy\":%d,\"color\":%d,\"fill_type\":%d,\"shape_type\":%d,\"rope_vert\":0,\"rope_hori\":0}",
+                              ix, iy, color, fill, shape);
+                cells += (cells.empty() ? "" : ",") + std::string(cell);
+            }
+        }
+        std::string goals;
+        for (const auto& [color, num] : s.goals)
+            goals += (goals.empty() ? "" : ",") + std::string("{\"color\":") + std::to_string(color) + ",\"num\":" + std::to_string(num) + "}";
+        std::string falls;
+        for (int color : s.spawn)
+            falls += (falls.empty() ? "" : ",") + std::string("{\"color\":") + std::to_string(color) + ",\"objType\":1,\"num\":10}";
+        return "{\"_DataRoot\": {\"level\": " + std::to_string(900000 + number) + ", \"destScore\": 1000, \"moves\": " +
+               std::to_string(s.moves) + ", \"bonus\": " + std::to_string(s.bonus) + ", \"effect\": 1, \"boss\": " +
+               std::to_string(s.boss) + ", \"maps\": [" + cells + "], \"dest_candys\": [" + goals +
+               "], \"dest_blanks\": [{\"color\":0,\"num\":" + std::to_string(s.stones) +
+               "},{\"color\":0,\"num\":0}], \"extra_falls\": [" + falls + "]}}";
+    }
+
+    // Opens level `n` as the map does and runs until play starts (the banner takes 2 s).
+    GameMain* open(int n, int mode = LEVERS_MODE_NORMAL) {
+        GameMain* game = GameMain::create(false, n);
+        if (!game) return nullptr;
+        game->setLeversMode(mode);
+        engine::Director::getInstance()->runWithScene(MainLayer::createScene(game));
+        advance(2.2);
+        return game;
+    }
+    void advance(double seconds) {
+        auto* d = engine::Director::getInstance();
+        for (double t = 0; t < seconds - 1e-9; t += 1.0 / 60) d->step(1.0f / 60);
+    }
+    // Runs until the session has decided or `seconds` passed.
+    void runUntil(const std::function<bool()>& done, double seconds = 30) {
+        auto* d = engine::Director::getInstance();
+        for (double t = 0; t < seconds && !done(); t += 1.0 / 60) d->step(1.0f / 60);
+    }
+    void drag(InPos from, int dx, int dy) {
+        auto* d = engine::Director::getInstance();
+        const engine::Vec2 at = geometry::cellCentre(from);
+        d->injectTouchBegan(0, at.x, at.y);
+        d->injectTouchMoved(0, at.x + 40.0f * dx, at.y + 40.0f * dy);
+        d->injectTouchEnded(0, at.x + 40.0f * dx, at.y + 40.0f * dy);
+    }
+    // Touches the centre of a visible widget of the running scene, as a player would.
+    bool press(const std::string& name) {
+        engine::Node* scene = engine::Director::getInstance()->getRunningScene();
+        engine::ui::Widget* w = findVisible(scene, name);
+        if (!w) return false;
+        const engine::Rect box = w->getWorldBoundingBox();
+        auto* d = engine::Director::getInstance();
+        d->injectTouchBegan(0, box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
+        d->injectTouchEnded(0, box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
+        return true;
+    }
+    static engine::ui::Widget* findVisible(engine::Node* root, const std::string& name) {
+        if (!root || !root->isVisible()) return nullptr;
+        // Children drawn last are on top: search them first.
+        const auto& children = root->getChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if (engine::ui::Widget* w = findVisible(*it, name)) return w;
+        }
+        auto* w = dynamic_cast<engine::ui::Widget*>(root);
+        return w && w->getName() == name && w->isEnabled() && w->isAncestorsEnabled() ? w : nullptr;
+    }
+    int soundCount(const std::string& file) const {
+        return static_cast<int>(std::count(sounds.begin(), sounds.end(), file));
+    }
+    bool logged(const std::string& part) const {
+        return std::any_of(logs.begin(), logs.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    }
+    static engine::Node* panel(GameMain* game, int tag) { return game->getChildByTag(tag); }
+
+    std::shared_ptr<RecordingServices> services;
+    std::vector<MapRoute> routes, challengeRoutes;
+    std::vector<std::string> sounds, logs;
+    std::vector<bool> decisions;  // every decision of the session, in order
+    CUserInfo* user = nullptr;
+    engine::LogPriority savedLevel_ = engine::LogPriority::Info;
+};
+
+}  // namespace sessiontest
