@@ -39,8 +39,17 @@ std::optional<InPos> enabledMoveCandyOfDirect(const BoardModel& m, InPos p, int 
 }
 
 std::vector<InPos> promptCandys(const BoardModel& m, InPos p) {
+    // Every run starts next to p: a colour and kind that no neighbour has makes none.
+    bool nextTo[3][kCandyColorCount + 1] = {};
+    for (int dir = 0; dir < 4; ++dir) {
+        const InPos q = neighbourOf(p, dir);
+        if (!q.isOnGrid()) continue;
+        const ModelPiece& c = m.piece(q);
+        if (c.isCandy() && c.color >= 0 && c.color <= kCandyColorCount) nextTo[c.kind][c.color] = true;
+    }
     for (int kind : {KIND_CANDY, KIND_PAPER_CANDY}) {
         for (int color = COLOR_GREEN; color <= COLOR_ORANGE; ++color) {
+            if (!nextTo[kind][color]) continue;
             // Two passes: a vertical run (up and down), then a horizontal one (right and left).
             const int passes[2][2] = {{DIR_UP, DIR_DOWN}, {DIR_RIGHT, DIR_LEFT}};
             for (const auto& pass : passes) {
