@@ -112,18 +112,6 @@ std::vector<InPos> BoardModel::cellsInBoardOrder() const {
 
 // ---- Layouts ------------------------------------------------------------------------------------
 
-BoardModel::Layout BoardModel::fallLayout() const {
-    Layout l{};
-    for (size_t i = 0; i < cells.size(); ++i) {
-        const ModelCell& c = cells[i];
-        const ModelPiece& p = c.piece;
-        l[i] = static_cast<uint16_t>((c.enabled ? 1 : 0) | (c.levelCell ? 2 : 0) | (c.ropeBottom > 0 ? 4 : 0) |
-                                     (p.exists() ? 8 : 0) | (p.canFall() ? 16 : 0) | (p.ropeHolds() ? 32 : 0) |
-                                     (p.kind == KIND_CANNON ? 64 : 0));
-    }
-    return l;
-}
-
 BoardModel::Layout BoardModel::matchLayout() const {
     Layout l{};
     for (size_t i = 0; i < cells.size(); ++i) {

@@ -120,8 +120,6 @@ struct BoardModel {
     // What a rule depends on, cell by cell: a board with the same layout gives the same answer.
 
     using Layout = std::array<uint16_t, kBoardCols * kBoardRows>;
-    // Falls and refills: cells, ropes under them, which pieces fall, cannons.
-    Layout fallLayout() const;
     // Runs: the candies' colours and kinds.
     Layout matchLayout() const;
     // Moves: the candies' colours and kinds, which can be touched, the ropes.

@@ -239,7 +239,7 @@ void BoardView::relocate(const std::vector<std::pair<CObject*, InPos>>& places) 
         if (!node) continue;
         const InPos at = node->getInPos();
         if (at.isOnGrid() && cells_[at.index()] == node) cells_[at.index()] = nullptr;
-        else
+        else if (at.isOnGrid())
             for (auto& slot : cells_)
                 if (slot == node) slot = nullptr;
     }
@@ -302,11 +302,17 @@ void BoardView::endBatch() {
 
 InPos BoardView::forget(const CObject* node) {
     InPos cell{-1, -1};
-    for (int i = 0; i < kCells; ++i)
-        if (cells_[i] == node) {
-            cells_[i] = nullptr;
-            cell = {i % kBoardCols, i / kBoardCols};
-        }
+    const InPos at = node->getInPos();
+    if (at.isOnGrid() && cells_[at.index()] == node) {
+        cells_[at.index()] = nullptr;
+        cell = at;
+    } else if (node->getTag() >= 0) {
+        for (int i = 0; i < kCells; ++i)
+            if (cells_[i] == node) {
+                cells_[i] = nullptr;
+                cell = {i % kBoardCols, i / kBoardCols};
+            }
+    }
     leaving_.erase(std::remove_if(leaving_.begin(), leaving_.end(), [node](const auto& n) { return n.get() == node; }),
                    leaving_.end());
     return cell;

@@ -1,5 +1,7 @@
 #include "board/MoveSearch.h"
 
+#include "board/MatchRules.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -87,6 +89,21 @@ std::vector<InPos> findFirstMove(const BoardModel& m) {
             if (!move.empty()) return move;
         }
     return {};
+}
+
+std::vector<std::pair<InPos, InPos>> runMakingSwaps(const BoardModel& m) {
+    std::vector<std::pair<InPos, InPos>> out;
+    BoardModel work = m;
+    for (int iy = 0; iy < kBoardRows; ++iy)
+        for (int ix = 0; ix < kBoardCols; ++ix)
+            for (InPos q : {InPos{ix + 1, iy}, InPos{ix, iy + 1}}) {
+                const InPos p{ix, iy};
+                if (!q.isOnGrid() || !m.piece(p).canTouch() || !m.piece(q).canTouch() || m.ropeBetween(p, q)) continue;
+                std::swap(work.at(p).piece, work.at(q).piece);
+                if (couldCrashAround(work, p) || couldCrashAround(work, q)) out.push_back({p, q});
+                std::swap(work.at(p).piece, work.at(q).piece);
+            }
+    return out;
 }
 
 std::vector<std::vector<InPos>> shuffleRings(const BoardModel& m) {

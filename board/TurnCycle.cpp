@@ -169,8 +169,6 @@ constexpr int kFallActionTag = 0x6661;
 
 bool TurnCycle::refill() {
     BoardModel& m = board_.model();
-    const BoardModel::Layout layout = m.fallLayout();
-    if (stillFalls_ && *stillFalls_ == layout) return false;
     CandyFactory& factory = board_.getFactory();
     auto spawn = [&](int column) -> ModelPiece {
         CandyAttr attr;
@@ -188,11 +186,7 @@ bool TurnCycle::refill() {
         return p;
     };
     const std::vector<rules::FallMove> moves = rules::refill(m, spawn);
-    if (moves.empty()) {
-        stillFalls_ = layout;
-        return false;
-    }
-    stillFalls_.reset();
+    if (moves.empty()) return false;
 
     BoardView& view = board_.view();
     // The nodes first, then every move at once: a piece may move into a cell another one leaves.

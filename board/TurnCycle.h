@@ -87,9 +87,9 @@ private:
     void settled(float dt);
 
     ChessLayer& board_;
-    // The last layouts in which nothing fell and no group was found: the same layout again
-    // gives the same answer without asking the rules.
-    std::optional<BoardModel::Layout> stillFalls_, noGroup_;
+    // The last layout in which no group was found: the same layout again gives the same answer
+    // without asking the rules.
+    std::optional<BoardModel::Layout> noGroup_;
     State state_ = State::Locked;
     bool paused_ = false;
     State pausedState_ = State::Free;
