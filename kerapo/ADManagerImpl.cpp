@@ -7,10 +7,12 @@
 #include <cctype>
 #include <cstdlib>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
+#include "engine/XmlNesting.h"
 #include "kerapo/FileUtils.h"
 #include "kerapo/Log.h"
 #include "kerapo/MMChnlManager.h"
@@ -63,6 +65,7 @@ std::string supportAdPositions() {
     const std::string text = FileUtils::getInstance()->getFileData("ConfigKerapo.xml");
     if (text.empty()) return {};
     try {
+        if (!engine::isXmlNestingWithin(text)) throw std::runtime_error("nested deeper than any configuration");
         boost::property_tree::ptree tree;
         std::istringstream in(text);
         boost::property_tree::read_xml(in, tree);

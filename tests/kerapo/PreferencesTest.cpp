@@ -1,5 +1,6 @@
-// The services' preferences file, the text helpers the requests are built with, and the device
-// values read from the platform.
+// The services' preferences file (what it keeps across runs, and that a file that does not read
+// is kept aside, never deleted or written over, and cannot stall or crash the start-up), the
+// text helpers the requests are built with, and the device values read from the platform.
 #include <gtest/gtest.h>
 
 #include "ServicesFixture.h"
@@ -7,9 +8,42 @@
 #include "kerapo/base64.h"
 #include "kerapo/lexical.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 using kerapo::Preferences;
+using PreferencesTest = ServicesTest;
+
+TEST_F(PreferencesTest, AFileThatDoesNotReadIsKeptAsideAndAnEarlierCopyStays) {
+    std::string deep;
+    for (int i = 0; i < 200000; ++i) deep += "<a>";
+    const std::string broken[] = {"<root><MMChnl>1</MMChnl>", deep};  // cut short; nested far too deep
+    std::ofstream(root_ / "data" / "KerapoPrefs.xml.broken") << "an earlier copy";
+    for (size_t n = 0; n < std::size(broken); ++n) {
+        std::ofstream(root_ / "data" / "KerapoPrefs.xml", std::ios::binary | std::ios::trunc) << broken[n];
+        kerapo::Preferences::resetForTests();
+        kerapo::Preferences* prefs = kerapo::Preferences::getInstance();
+        EXPECT_EQ(prefs->getValue("MMChnl", 0), 0);
+        EXPECT_EQ(readData("KerapoPrefs.xml.broken." + std::to_string(n + 1)), broken[n]);
+        EXPECT_TRUE(prefs->setValue("MMChnl", 2));
+        EXPECT_TRUE(prefs->flush());
+    }
+    EXPECT_EQ(readData("KerapoPrefs.xml.broken"), "an earlier copy");
+}
+
+TEST_F(PreferencesTest, SomethingUnreadableInItsPlaceIsLeftAloneWithoutWaiting) {
+    const std::string path = dataDir() + "KerapoPrefs.xml";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);  // opening it to read would wait for a writer
+    kerapo::Preferences* prefs = kerapo::Preferences::getInstance();
+    EXPECT_EQ(prefs->getValue("MMChnl", 7), 7);
+    prefs->setValue("MMChnl", 1);
+    EXPECT_FALSE(prefs->flush());
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 
 TEST_F(ServicesTest, PreferencesComeBackInTheNextRunAndKeysWithDotsNest) {
     Preferences* prefs = Preferences::getInstance();
