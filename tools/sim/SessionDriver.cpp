@@ -19,6 +19,7 @@
 #include "board/ChessHandlerDelegate.h"
 #include "board/ChessLayer.h"
 #include "board/MapsLoader.h"
+#include "common/AdManagerExt.h"
 #include "common/ContentPaths.h"
 #include "common/FolderSource.h"
 #include "common/MainLayer.h"
@@ -38,8 +39,10 @@
 #include "engine/UITextAtlas.h"
 #include "engine/UITextBMFont.h"
 #include "engine/UserDefault.h"
+#include "kerapo/Services.h"
 #include "kerapo/utils.h"
 #include "meta/LeversMain.h"
+#include "platform/ScriptedPlatform.h"
 #include "player/CLeversInfo.h"
 #include "player/CUserInfo.h"
 #include "player/ConfigManage.h"
@@ -216,6 +219,7 @@ public:
     bool start(const FirstScreen& firstScreen);
     void loop();
     void shutDown();
+    void startScriptedServices();
 
 private:
     // Frames.
@@ -344,6 +348,7 @@ bool GameDriver::start(const FirstScreen& firstScreen) {
     SimServices::parseAds(options_.ads, ads);
     services_ = std::make_shared<SimServices>(ads, emitLine, now);
     SessionServices::set(services_);
+    startScriptedServices();
     MainLayer::setTextLookup([](const std::string& key) { return Strings::sharedStrings()->getStringForKey(key); });
     MainLayer::setOrderEventHook([this](const std::string& kind, int item, int price) {
         if (kind == "buy") services_->buy(std::to_string(item), 1, price);
@@ -743,7 +748,33 @@ void GameDriver::shutDown() {
     MainLooper::destroyForTests();
     engine::AudioEngine::getInstance()->setPlayListener(nullptr);
     SessionServices::set(nullptr);
+    kerapo::Services::stop();
+    AdManagerExt::setObserver(nullptr);
+    platform::install(nullptr);
     if (assetsSource_) engine::FileUtils::getInstance()->removeFileSource(assetsSource_.get());
+}
+
+// The services layer on the scripted phone side, as the other screens meet it: its networks
+// answer as --ads says, and every analytics call and every call on the ad facade is printed.
+void GameDriver::startScriptedServices() {
+    platform::AdAnswer answer = platform::AdAnswer::Complete;
+    platform::parseAdAnswer(options_.ads, answer);
+    auto scripted = std::make_shared<platform::ScriptedPlatform>(answer);
+    scripted->setObserver([](const platform::ScriptedPlatform::Call& call) {
+        if (call.part != "analytics") return;
+        Json::StreamWriterBuilder writer;
+        writer["indentation"] = "";
+        writer["emitUTF8"] = false;
+        emit(event("analytics").str("call", call.name).raw("args", Json::writeString(writer, call.args)));
+    });
+    platform::install(scripted);
+    AdManagerExt::setObserver([](const std::string& call, const std::string& placement, const std::string&, int result) {
+        JsonObject o = event("ad");
+        o.str("call", call).str("placement", placement);
+        if (call == "result") o.integer("result", result);
+        emit(o);
+    });
+    kerapo::Services::start();
 }
 
 }  // namespace
