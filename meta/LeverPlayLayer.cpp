@@ -7,7 +7,6 @@
 #include "common/LoadingLayer.h"
 #include "common/MainLayer.h"
 #include "common/SoundPlayer.h"
-#include "session/UITips.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -28,6 +27,7 @@
 #include "player/CUserInfo.h"
 #include "player/ConfigManage.h"
 #include "session/GameMain.h"
+#include "session/UITips.h"
 
 using namespace engine;
 
