@@ -38,7 +38,7 @@ constexpr const char* kEnergyArmature = "armature/UI_tili/UI_tili.ExportJson";
 
 LeverPlayLayer* LeverPlayLayer::create(int level, bool showHand) {
     auto* layer = new LeverPlayLayer();
-    if (!layer->init(level, showHand)) {
+    if (!layer->initPlay(level, showHand)) {
         delete layer;
         return nullptr;
     }
@@ -46,7 +46,7 @@ LeverPlayLayer* LeverPlayLayer::create(int level, bool showHand) {
     return layer;
 }
 
-bool LeverPlayLayer::init(int level, bool showHand) {
+bool LeverPlayLayer::initPlay(int level, bool showHand) {
     level_ = level;
     if (!Layer::init() || !initPopup("lever_play", layoutName("GUI/SugarBee_Play_%d.json"), kVeilAlpha)) {
         return false;

@@ -22,10 +22,9 @@ namespace content {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kPageHeight = 1136;
 constexpr float kRound = lever_map::kRoundHeight;
-constexpr float kScaleX = 1.4285f, kScaleY = 1.43f;
+constexpr float kScaleY = 1.43f;  // the game stretches a page by 1.4285 across and this up
 constexpr float kRoadHalf = 30;     // map units
 constexpr float kRoadEdge = 6;
 
