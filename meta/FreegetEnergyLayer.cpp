@@ -118,7 +118,7 @@ bool FreegetEnergyLayer::init() {
     line->setName("segments_text");
     float x = 0;
     for (const auto& [text, hour] : parts) {
-        auto* label = engine::Label::createWithSystemFont(text, "fonts/arial.ttf", 20);
+        auto* label = engine::Label::createWithSystemFont(text, "arial", 20);
         label->setAnchorPoint({0, 0.5f});
         label->setPosition(x, 0);
         label->setTextColor(hour ? engine::Color4B(255, 140, 0, 255) : engine::Color4B(110, 52, 24, 255));

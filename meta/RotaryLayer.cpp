@@ -110,7 +110,7 @@ bool RotaryLayer::init() {
     if (engine::ui::Widget* start = widget("Button_Chou")) {
         auto* hand = engine::Armature::create("shousi_UI_tongyong");
         hand->getAnimation()->play("shouzhi");
-        hand->setPosition(start->getPositionX() + 60, start->getPositionY() - 40);
+        hand->setPosition(start->getPositionX() + 150, start->getPositionY() - 10);
         layout_->addChild(hand, 8);
         hand_ = hand;
     }

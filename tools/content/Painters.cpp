@@ -6,6 +6,7 @@
 #include <map>
 
 #include "tools/content/Characters.h"
+#include "tools/content/MetaArt.h"
 #include "tools/content/PaintKit.h"
 #include "tools/content/Pieces.h"
 
@@ -69,6 +70,7 @@ const std::map<std::string, Painter>& painters() {
         t["armature/jineng2/tongse_4.png"] = paintLightning;
         t["flash/spark.png"] = paintSpark;
         addCharacterPainters(t);
+        addMetaPainters(t);
         return t;
     }();
     return table;
