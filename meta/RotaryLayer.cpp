@@ -176,10 +176,13 @@ void RotaryLayer::onClickStart() {
     if (spinning_) return;
     const CalendarDay today = CalendarDay::today();
     if (LuckyWheel::spinsLeft(today) <= 0) return;
+    countersFrozen_ = true;  // the prize reaches the profile now; the counters show it later
     spin_ = LuckyWheel::spin(table_, today);
-    if (!spin_.started) return;  // a refused table is logged by the wheel
+    if (!spin_.started) {
+        countersFrozen_ = false;  // a refused table is logged by the wheel
+        return;
+    }
     spinning_ = true;
-    countersFrozen_ = true;
     refreshStartButton();
     MetaServices::event("tap_wheel", "start");
     lamp_.start(spin_.cell);

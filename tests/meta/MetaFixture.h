@@ -9,6 +9,7 @@
 
 #include "common/ContentPaths.h"
 #include "common/Strings.h"
+#include "common/Toast.h"
 #include "engine/ArmatureDataManager.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -96,6 +97,30 @@ protected:
     // The screen's popup named `panel`, or null.
     MetaPopup* panel(const std::string& name) const {
         return screen != nullptr ? dynamic_cast<MetaPopup*>(screen->getChildByName(name)) : nullptr;
+    }
+
+    // The analytics events sent, as "id value" for events with one text value.
+    std::vector<std::string> events() const {
+        std::vector<std::string> out;
+        for (const auto& call : scripted->callsOf("analytics", "event")) {
+            if (call.args.size() == 2 && call.args[1].isString()) out.push_back(call.args[0].asString() + " " + call.args[1].asString());
+        }
+        return out;
+    }
+    // The texts of the toasts on show.
+    static std::vector<std::string> toasts() {
+        std::vector<std::string> out;
+        for (engine::Node* child : engine::Director::getInstance()->getRunningScene()->getChildren()) {
+            if (auto* toast = dynamic_cast<common::Toast*>(child)) out.push_back(toast->getText());
+        }
+        return out;
+    }
+    // The scripted ad networks answer every video this way from now on.
+    void adsAnswer(platform::AdAnswer answer) {
+        scripted->setAdAnswer(answer);
+        kerapo::Services::stop();
+        kerapo::ADManager::init();
+        frames(2);
     }
 
     TestScreen* screen = nullptr;
