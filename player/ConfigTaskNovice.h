@@ -71,6 +71,8 @@ public:
     bool loadData();
     // Writes every task's progress and stage. False when the store could not write.
     bool saveInfo();
+    // The same record put into the store without writing it: the next save takes it along.
+    void stageInfo();
     // Opens the first task in stage 0 unless one is already open.
     void opendNewestTask();
 
@@ -82,6 +84,8 @@ public:
     // Moves task `id` from "reward waiting" to "reward taken", tells the listener and saves;
     // false (nothing changed) when its reward is not waiting.
     bool getReward(int id);
+    // getReward without the save: the record is staged for the next save.
+    bool markRewardTaken(int id);
     // getReward, and the task's first reward (lowest type) granted to the profile. Only that
     // entry is granted; a task without rewards is just marked taken.
     TaskRewardTaken takeReward(int id);
