@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "app/AppDelegate.h"
 #include "desktop/FrontEnd.h"
+#include "platform/DesktopPlatform.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,5 +20,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     desktop::FrontEnd frontEnd(options);
-    return frontEnd.run();
+    // The phone's side of the game, on the desktop: device values, pages, analytics, ads.
+    platform::install(std::make_shared<platform::DesktopPlatform>());
+    // The game from its start-up and home screen, unless a level is asked for directly.
+    AppDelegate app(options.language);
+    if (!options.openLevel) {
+        frontEnd.setSceneFactory([&app](const desktop::Options&) { return app.startUp(); });
+        frontEnd.setCloseHandler(AppDelegate::quit);
+    }
+    const int code = frontEnd.run();
+    platform::install(nullptr);
+    return code;
 }

@@ -224,12 +224,13 @@ TaskRewardTaken ConfigTaskNovice::takeReward(int id) {
     return out;
 }
 
-bool ConfigTaskNovice::takeTimedGift() {
+bool ConfigTaskNovice::takeTimedGift(RewardGrant* granted) {
     CUserInfo* user = CUserInfo::sharedUserInfo();
     if (tasks_.empty() || !isFinishAll() || !user->getTaskNoviceGift()) {
         return false;
     }
     // The countdown's end is in the profile, which the grant saves.
-    grantRewardRecorded(110, -1, false, [user] { user->setSecondTaskGift(0); });
+    const RewardGrant grant = grantRewardRecorded(110, -1, false, [user] { user->setSecondTaskGift(0); });
+    if (granted != nullptr) *granted = grant;
     return true;
 }

@@ -90,8 +90,9 @@ public:
     // entry is granted; a task without rewards is just marked taken.
     TaskRewardTaken takeReward(int id);
     // The timed task gift: when every task is finished while its countdown still runs, stops
-    // the countdown and grants reward 110 (saved together); true when it did.
-    bool takeTimedGift();
+    // the countdown and grants reward 110 (saved together); true when it did, with the grant
+    // in `granted` when given.
+    bool takeTimedGift(RewardGrant* granted = nullptr);
 
     // Called whenever a task finishes or its reward is taken (the main looper turns it into
     // message 5 for the screen on show). Process-wide; null for none.

@@ -73,6 +73,11 @@ TEST_F(MetaTest, EveryPopupOpensWholeAndClosesInBothLanguages) {
             seconds(0.5f);
             EXPECT_EQ(panel(c.panel), nullptr);
         }
+        logged.clear();
+        engine::Director::getInstance()->replaceScene(MainLayer::createScene(LeversCopyDlic::create()));
+        frames(3);
+        EXPECT_EQ(engine::Director::getInstance()->getRunningScene()->getTag(), 4);
+        EXPECT_EQ(logged, std::vector<std::string>{}) << "the challenge map";
     }
 }
 

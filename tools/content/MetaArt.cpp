@@ -314,16 +314,6 @@ void paintRays(Canvas& c, Color inner, int rays) {
     });
 }
 
-// The plaque under a reward, with room for its words and its amount.
-void paintPlaque(Canvas& c) {
-    const float w = W(c), h = H(c);
-    Sdf body = roundedRect({w / 2, h / 2}, w / 2 - 6, h / 2 - 8, h * 0.3f);
-    dropShadow(c, body, 0, 4, 6, 0.4f);
-    c.fill(body, rgb(150, 40, 110));
-    c.fill(grown(body, -6), vertical(rgb(255, 248, 230), rgb(255, 222, 190), 0, h));
-    c.fill(ring(grown(body, -10), 1.5f), withAlpha(rgb(236, 140, 180), 0.8f));
-}
-
 // ---- The wheel ------------------------------------------------------------------------------
 
 // The night sky behind the wheel, with candy hills along the bottom.
@@ -537,16 +527,6 @@ void paintEnergyCat(Canvas& c) {
 
 // ---- Animation pictures ---------------------------------------------------------------------
 
-// The soft glow that runs over a button.
-void paintButtonGlow(Canvas& c) {
-    const Vec2 ctr = centreOf(c);
-    c.wash([=, &c](Vec2 p) {
-        const float dx = (p.x - ctr.x) / (W(c) * 0.5f), dy = (p.y - ctr.y) / (H(c) * 0.5f);
-        const float d = dx * dx + dy * dy;
-        return withAlpha(rgb(255, 255, 220), clamp01(1 - d) * 0.7f);
-    });
-}
-
 void paintBoxBody(Canvas& c) {
     const Vec2 ctr = centreOf(c);
     Sdf box = roundedRect(ctr, W(c) / 2 - 8, H(c) / 2 - 6, 10);
@@ -588,13 +568,12 @@ void addMetaPainters(std::map<std::string, std::function<void(Canvas&)>>& t) {
     t["GUI/meta/energy.png"] = [](Canvas& c) { paintHeart(c, true); };
     t["GUI/store/gem.png"] = paintGem;
 
-    for (int index : {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 108}) {
+    // The icons of the types that give nothing (the others are the map's, with the gates).
+    for (int index : {6, 8, 9, 10, 11}) {
         char name[64];
         std::snprintf(name, sizeof name, "GUI/rotary/rotary_reward_%d.png", index);
         t[name] = [index](Canvas& c) { paintRewardIcon(c, index); };
     }
-    t["GUI/rotary/reward_circle.png"] = [](Canvas& c) { paintRays(c, rgb(255, 220, 90), 12); };
-    t["GUI/rotary/reward_bg.png"] = paintPlaque;
     t["GUI/rotary/zp_bj.png"] = paintWheelBackdrop;
     t["GUI/rotary/plate.png"] = paintPlate;
     t["GUI/rotary/cell_cover.png"] = paintCellCover;
@@ -611,8 +590,6 @@ void addMetaPainters(std::map<std::string, std::function<void(Canvas&)>>& t) {
 
     t["GUI/task/row_bg.png"] = paintTaskRow;
     t["GUI/task/stamp.png"] = paintStamp;
-    t["GUI/task/task_comp_icon.png"] = [](Canvas& c) { paintRewardIcon(c, 108); };
-    t["GUI/en0/task/task_comp_icon.png"] = [](Canvas& c) { paintRewardIcon(c, 108); };
 
     t["GUI/leverCopy/MWZL_dt.png"] = paintTrailBackdrop;
     t["GUI/leverCopy/MWZL_gk_1.png"] = [](Canvas& c) { paintPlace(c, true, 1.0f); };
@@ -627,7 +604,6 @@ void addMetaPainters(std::map<std::string, std::function<void(Canvas&)>>& t) {
     t["GUI/reward/reward_gem_spark.png"] = [](Canvas& c) { paintRays(c, rgb(130, 220, 255), 10); };
     t["GUI/energy/energy_cat.png"] = paintEnergyCat;
 
-    t["armature/shousi_UI_tongyong/glow.png"] = paintButtonGlow;
     t["armature/libao/box.png"] = paintBoxBody;
     t["armature/libao/lid.png"] = paintBoxLid;
 }

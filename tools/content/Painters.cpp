@@ -9,12 +9,11 @@
 #include "tools/content/MetaArt.h"
 #include "tools/content/PaintKit.h"
 #include "tools/content/Pieces.h"
+#include "tools/content/ScreenArt.h"
 
 namespace content {
 
 namespace {
-
-using Painter = std::function<void(Canvas&)>;
 
 // Name -> painter, with the six colours expanded.
 const std::map<std::string, Painter>& painters() {
@@ -69,6 +68,9 @@ const std::map<std::string, Painter>& painters() {
         t["armature/jineng4/zengjia.png"] = paintStreak;
         t["armature/jineng2/tongse_4.png"] = paintLightning;
         t["flash/spark.png"] = paintSpark;
+        addInterfacePainters(t);
+        addMapPainters(t);
+        addCreaturePainters(t);
         addCharacterPainters(t);
         addMetaPainters(t);
         return t;
