@@ -14,6 +14,12 @@
 #include <sstream>
 
 #include "app/AppDelegate.h"
+#include "common/AdManagerExt.h"
+#include "kerapo/ADManager.h"
+#include "kerapo/Services.h"
+#include "kerapo/Thread.h"
+#include "platform/Platform.h"
+#include "platform/ScriptedPlatform.h"
 #include "board/Candy.h"
 #include "board/ChessGeometry.h"
 #include "board/ChessHandlerDelegate.h"
@@ -251,6 +257,8 @@ private:
     std::string removeFolder_;
     std::unique_ptr<FolderSource> assetsSource_;
     std::shared_ptr<SimServices> services_;
+    std::shared_ptr<platform::ScriptedPlatform> scripted_;  // the phone side of the meta screens' services
+    void startMetaServices();
     BoardEvents boardEvents_;
     int64_t clockStart_ = 0;
     double slept_ = 0;
@@ -344,6 +352,7 @@ bool GameDriver::start(const FirstScreen& firstScreen) {
     SimServices::parseAds(options_.ads, ads);
     services_ = std::make_shared<SimServices>(ads, emitLine, now);
     SessionServices::set(services_);
+    startMetaServices();
     MainLayer::setTextLookup([](const std::string& key) { return Strings::sharedStrings()->getStringForKey(key); });
     MainLayer::setOrderEventHook([this](const std::string& kind, int item, int price) {
         if (kind == "buy") services_->buy(std::to_string(item), 1, price);
@@ -734,6 +743,30 @@ void GameDriver::loop() {
     }
 }
 
+void GameDriver::startMetaServices() {
+    // The screens around the map reach the ads and the analytics back-end through the services
+    // layer, here on the scripted phone side following --ads; their calls are printed as the
+    // game screen's are.
+    platform::AdAnswer answer = platform::AdAnswer::Complete;
+    platform::parseAdAnswer(options_.ads, answer);
+    scripted_ = std::make_shared<platform::ScriptedPlatform>(answer);
+    scripted_->setObserver([](const platform::ScriptedPlatform::Call& call) {
+        if (call.part != "analytics") return;
+        Json::StreamWriterBuilder writer;
+        writer["indentation"] = "";
+        emit(event("analytics").str("call", call.name).raw("args", Json::writeString(writer, call.args)));
+    });
+    platform::install(scripted_);
+    kerapo::Thread::useDirector();
+    kerapo::ADManager::init();
+    AdManagerExt::setObserver([](const std::string& call, const std::string& placement, const std::string&, int result) {
+        JsonObject o = event("ad");
+        o.str("call", call).str("placement", placement);
+        if (call == "result") o.integer("result", result);
+        emit(o);
+    });
+}
+
 void GameDriver::shutDown() {
     // As closing the window: the game saves what it saves on leaving, then every screen goes.
     MainLayer::endGame();
@@ -743,6 +776,9 @@ void GameDriver::shutDown() {
     MainLooper::destroyForTests();
     engine::AudioEngine::getInstance()->setPlayListener(nullptr);
     SessionServices::set(nullptr);
+    AdManagerExt::setObserver(nullptr);
+    kerapo::Services::stop();
+    platform::install(nullptr);
     if (assetsSource_) engine::FileUtils::getInstance()->removeFileSource(assetsSource_.get());
 }
 
