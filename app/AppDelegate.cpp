@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/GameServices.h"
 #include "app/HomeMain.h"
 #include "board/MapsLoader.h"
 #include "common/AudioExtManager.h"
@@ -21,10 +20,12 @@
 #include "kerapo/Thread.h"
 #include "meta/LeversMain.h"
 #include "meta/MetaSessionHooks.h"
+#include "platform/OffersCall.h"
 #include "player/CLeversInfo.h"
 #include "player/CUserInfo.h"
 #include "player/ConfigManage.h"
 #include "player/PlayerSave.h"
+#include "session/KerapoSessionServices.h"
 #include "zp/FileUtils.h"
 
 namespace {
@@ -48,6 +49,7 @@ AppDelegate::AppDelegate(int languageIndex, bool ownServices)
 
 AppDelegate::~AppDelegate() {
     if (servicesStarted_) {
+        platform::OffersCall::setEndGameHandler(nullptr);
         SessionServices::set(nullptr);
         kerapo::Services::stop();
     }
@@ -104,7 +106,9 @@ void AppDelegate::startServices() {
     // back-end; then the game screen's ads and analytics through them. (Social login has no
     // screen in this game: nothing logs in.)
     kerapo::Services::start();
-    SessionServices::set(std::make_shared<GameServices>());
+    SessionServices::set(std::make_shared<KerapoSessionServices>());
+    // The phone side's "end the game" (the window's close on the desktop).
+    platform::OffersCall::setEndGameHandler([] { Java_tz_gc_sugarbee_OffersCall_nativeEndGame(nullptr, nullptr); });
     MainLayer::setOrderEventHook([](const std::string& kind, int item, int price) {
         if (kind == "buy") kerapo::tj::DataTJManager::buy(std::to_string(item), 1, price);
         else kerapo::tj::DataTJManager::use(std::to_string(item), 1, price);

@@ -14,17 +14,12 @@
 #include <sstream>
 
 #include "app/AppDelegate.h"
-#include "common/AdManagerExt.h"
-#include "kerapo/ADManager.h"
-#include "kerapo/Services.h"
-#include "kerapo/Thread.h"
-#include "platform/Platform.h"
-#include "platform/ScriptedPlatform.h"
 #include "board/Candy.h"
 #include "board/ChessGeometry.h"
 #include "board/ChessHandlerDelegate.h"
 #include "board/ChessLayer.h"
 #include "board/MapsLoader.h"
+#include "common/AdManagerExt.h"
 #include "common/ContentPaths.h"
 #include "common/FolderSource.h"
 #include "common/MainLayer.h"
@@ -44,8 +39,10 @@
 #include "engine/UITextAtlas.h"
 #include "engine/UITextBMFont.h"
 #include "engine/UserDefault.h"
+#include "kerapo/Services.h"
 #include "kerapo/utils.h"
 #include "meta/LeversMain.h"
+#include "platform/ScriptedPlatform.h"
 #include "player/CLeversInfo.h"
 #include "player/CUserInfo.h"
 #include "player/ConfigManage.h"
@@ -222,6 +219,7 @@ public:
     bool start(const FirstScreen& firstScreen);
     void loop();
     void shutDown();
+    void startScriptedServices();
 
 private:
     // Frames.
@@ -257,8 +255,6 @@ private:
     std::string removeFolder_;
     std::unique_ptr<FolderSource> assetsSource_;
     std::shared_ptr<SimServices> services_;
-    std::shared_ptr<platform::ScriptedPlatform> scripted_;  // the phone side of the meta screens' services
-    void startMetaServices();
     BoardEvents boardEvents_;
     int64_t clockStart_ = 0;
     double slept_ = 0;
@@ -329,6 +325,11 @@ bool GameDriver::start(const FirstScreen& firstScreen) {
     common::useBuiltContent({}, true);
     files->setWritablePath(folder + "/");
     engine::UserDefault::setFilePath(folder + "/UserDefault.xml");
+    // One game per player's folder: a second one on it says so and does not start.
+    if (engine::UserDefault::getInstance()->getLoadState() == engine::UserDefault::LoadState::InUse) {
+        error("the game is already running: " + engine::UserDefault::getInstance()->getSaveProblem());
+        return false;
+    }
     if (!options_.assets.empty()) {
         assetsSource_ = std::make_unique<FolderSource>(options_.assets);
         files->addFileSource(assetsSource_.get(), FolderSource::kPriority);
@@ -352,7 +353,7 @@ bool GameDriver::start(const FirstScreen& firstScreen) {
     SimServices::parseAds(options_.ads, ads);
     services_ = std::make_shared<SimServices>(ads, emitLine, now);
     SessionServices::set(services_);
-    startMetaServices();
+    startScriptedServices();
     MainLayer::setTextLookup([](const std::string& key) { return Strings::sharedStrings()->getStringForKey(key); });
     MainLayer::setOrderEventHook([this](const std::string& kind, int item, int price) {
         if (kind == "buy") services_->buy(std::to_string(item), 1, price);
@@ -743,30 +744,6 @@ void GameDriver::loop() {
     }
 }
 
-void GameDriver::startMetaServices() {
-    // The screens around the map reach the ads and the analytics back-end through the services
-    // layer, here on the scripted phone side following --ads; their calls are printed as the
-    // game screen's are.
-    platform::AdAnswer answer = platform::AdAnswer::Complete;
-    platform::parseAdAnswer(options_.ads, answer);
-    scripted_ = std::make_shared<platform::ScriptedPlatform>(answer);
-    scripted_->setObserver([](const platform::ScriptedPlatform::Call& call) {
-        if (call.part != "analytics") return;
-        Json::StreamWriterBuilder writer;
-        writer["indentation"] = "";
-        emit(event("analytics").str("call", call.name).raw("args", Json::writeString(writer, call.args)));
-    });
-    platform::install(scripted_);
-    kerapo::Thread::useDirector();
-    kerapo::ADManager::init();
-    AdManagerExt::setObserver([](const std::string& call, const std::string& placement, const std::string&, int result) {
-        JsonObject o = event("ad");
-        o.str("call", call).str("placement", placement);
-        if (call == "result") o.integer("result", result);
-        emit(o);
-    });
-}
-
 void GameDriver::shutDown() {
     // As closing the window: the game saves what it saves on leaving, then every screen goes.
     MainLayer::endGame();
@@ -776,10 +753,33 @@ void GameDriver::shutDown() {
     MainLooper::destroyForTests();
     engine::AudioEngine::getInstance()->setPlayListener(nullptr);
     SessionServices::set(nullptr);
-    AdManagerExt::setObserver(nullptr);
     kerapo::Services::stop();
+    AdManagerExt::setObserver(nullptr);
     platform::install(nullptr);
     if (assetsSource_) engine::FileUtils::getInstance()->removeFileSource(assetsSource_.get());
+}
+
+// The services layer on the scripted phone side, as the other screens meet it: its networks
+// answer as --ads says, and every analytics call and every call on the ad facade is printed.
+void GameDriver::startScriptedServices() {
+    platform::AdAnswer answer = platform::AdAnswer::Complete;
+    platform::parseAdAnswer(options_.ads, answer);
+    auto scripted = std::make_shared<platform::ScriptedPlatform>(answer);
+    scripted->setObserver([](const platform::ScriptedPlatform::Call& call) {
+        if (call.part != "analytics") return;
+        Json::StreamWriterBuilder writer;
+        writer["indentation"] = "";
+        writer["emitUTF8"] = false;
+        emit(event("analytics").str("call", call.name).raw("args", Json::writeString(writer, call.args)));
+    });
+    platform::install(scripted);
+    AdManagerExt::setObserver([](const std::string& call, const std::string& placement, const std::string&, int result) {
+        JsonObject o = event("ad");
+        o.str("call", call).str("placement", placement);
+        if (call == "result") o.integer("result", result);
+        emit(o);
+    });
+    kerapo::Services::start();
 }
 
 }  // namespace
