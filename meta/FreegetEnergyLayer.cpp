@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "common/ActivityIndicator.h"
+#include "common/CallHelper.h"
 #include "common/MainLayer.h"
 #include "common/MainLooper.h"
 #include "engine/Action.h"
@@ -138,7 +139,7 @@ FreegetEnergyLayer::Answer FreegetEnergyLayer::checkFreegetFromNet(const std::st
     Answer answer;
     for (size_t i = 0; i < open.size() && i < 2; ++i) {
         asked = open[i];
-        answer = freegetCall() ? freegetCall()(open[i]) : Answer{};
+        answer = freegetCall() ? freegetCall()(open[i]) : common::CallHelper::useFreeget(open[i]);
         // Granted or failed ends the asking; any other answer means "not this segment".
         if (answer.state == "1" || answer.state == "-1") break;
     }
