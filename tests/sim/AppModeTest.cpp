@@ -35,6 +35,19 @@ TEST(SimApp, FromTheHomeScreenThroughTheMapIntoALevelAndBack) {
     EXPECT_EQ(buttons[3], std::make_pair(std::string("level_4"), true));
 }
 
+TEST(SimApp, AWinsNextButtonGoesThroughTheMapStraightIntoTheNextLevel) {
+    // Level 1 of the quiet test boards is won by one swap.
+    const std::string levels = std::string(TIVRA_SOURCE_DIR) + "/tests/sim/session";
+    const SimRun run = runSim(app("--assets '" + levels + "'"),
+                              {"run 1.5", "press Button_Start", "run 0.5", "press level_1", "run 0.6", "press Button_play",
+                               "run 4", "swap 2 1 down", "run 8", "press Button_next", "run 4", "profile", "quit"});
+    expectLinesInOrder(run, {R"({"event":"scene","name":"game"})", R"({"event":"decision","won":true})",
+                             R"({"event":"panel","name":"win","open":true})", R"({"event":"scene","name":"map"})",
+                             R"({"event":"panel","name":"loading","open":true})",
+                             R"({"event":"analytics","call":"startLevel","args":["2"]})",
+                             R"({"event":"scene","name":"game"})", R"({"event":"profile","unlocks":2})"});
+}
+
 TEST(SimApp, ALockedLevelOnlyShowsItsNoticeAndEscapeOnTheHomeScreenAsksFirst) {
     const SimRun run = runSim(app(), {"run 1.5", "press Button_Start", "run 0.5", "press level_5", "run 0.6", "press Button_ok",
                                       "run 0.5", "back", "run 0.2", "back", "run 0.7", "press Button_qx", "run 0.5", "back",
