@@ -13,7 +13,9 @@
 #include "engine/UILayout.h"
 #include "player/ConfigManage.h"
 #include "session/GameMain.h"
-#include "session/SessionServices.h"
+#include "common/AdManagerExt.h"
+#include "common/EventDataU.h"
+#include "kerapo/DataTJManager.h"
 #include "session/UITips.h"
 
 using namespace engine;
@@ -46,7 +48,7 @@ bool GameFailedLayer::init(int lever) {
     char file[64];
     std::snprintf(file, sizeof file, "GUI/SugarBee_Failed_Ad_%d.json", ConfigManage::getLanguageIndex());
     if (!initPanel(game, lever, file, kFallback)) return false;
-    SessionServices::get()->open("level_fail");
+    AdManagerExt::openInterstitialAd("level_fail", this);
     return true;
 }
 
@@ -90,11 +92,11 @@ void GameFailedLayer::_widgetInit() {
             if (Node* parent = tryAgain->getParent()) parent->addChild(hand, 22);
         }, 5.0f, "hand");
     }
-    SessionServices::get()->open("level_fail_banner");
+    AdManagerExt::openBannerAd("level_fail_banner");
 }
 
 void GameFailedLayer::onTryAgain() {
-    SessionServices::get()->event("level_" + std::to_string(level), "restart");
+    EventDataU::onEvent("level_" + std::to_string(level), "restart");
     game->restartGame();
     layoutRoot->runAction(UITips::getCloseAction());
     runAction(Sequence::create({DelayTime::create(0.37f), RemoveSelf::create()}));
@@ -102,6 +104,6 @@ void GameFailedLayer::onTryAgain() {
 
 void GameFailedLayer::onClickClose() {
     GC_PLAY_EFFECT("sounds/tap.mp3", false);
-    SessionServices::get()->open("level_account");
+    AdManagerExt::openInterstitialAd("level_account", this);
     game->goBackLeverDirect(level, false, false, false);
 }

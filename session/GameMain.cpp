@@ -28,8 +28,13 @@
 #include "player/ConfigManage.h"
 #include "player/GameConfig.h"
 #include "player/RewardGrant.h"
-#include "session/SessionPerson.h"
-#include "session/SessionServices.h"
+#include "session/CBoss.h"
+#include "session/CChildren.h"
+#include "session/TeachLayer.h"
+#include "session/TeachProcess.h"
+#include "common/AdManagerExt.h"
+#include "common/EventDataU.h"
+#include "kerapo/DataTJManager.h"
 #include "session/UITips.h"
 
 using namespace engine;
@@ -135,7 +140,7 @@ bool GameMain::init(bool gift, int lever) {
     board->setHandlerDelegate(this);
     board->setSessionOps(this);
 
-    showGiftPanel = gift && SessionServices::get()->isReady("game_gift_banner") && SessionHooks::get().giftPanel;
+    showGiftPanel = gift && AdManagerExt::isAdReady("game_gift_banner") && SessionHooks::get().giftPanel;
     if (showGiftPanel) {
         if (Node* panel = SessionHooks::get().giftPanel(this, level)) addChild(panel, 223);
         else showGiftPanel = false;
@@ -144,6 +149,7 @@ bool GameMain::init(bool gift, int lever) {
 }
 
 GameMain::~GameMain() {
+    if (teachLayer) teachLayer->setTouchDelegate(nullptr);
     NotificationCenter::getInstance()->removeAllObservers(this);
     if (board) {
         board->setHandlerDelegate(nullptr);
@@ -217,16 +223,22 @@ void GameMain::onEnter() {
     setUp();
     playVoice("sounds/SFX/cat_game_start_%d.mp3");
     if (!showGiftPanel) showStartBanner();
-    SessionServices* services = SessionServices::get();
     if (leversMode == LEVERS_MODE_CHALLENGE) {
-        services->startLevel("delicious_" + std::to_string(level));
+        kerapo::tj::DataTJManager::startLevel("delicious_" + std::to_string(level));
     } else {
-        services->startLevel(std::to_string(level));
+        kerapo::tj::DataTJManager::startLevel(std::to_string(level));
+        loadLesson();
     }
     if (addToolBox) {
         addToolBox->addEventListener([this](Ref*, ui::CheckBoxEventType type) {
             setToolBarOpen(type == ui::CheckBoxEventType::SELECTED);
         });
+    }
+    if (teachProcess && teachProcess->isToolLesson == 1) {
+        // A booster lesson starts with the bar open.
+        if (addToolBox) addToolBox->setSelected(true);
+        if (toolContainer) toolContainer->setPosition(598, 932);
+        toolBarOpen = true;
     }
 }
 
@@ -245,7 +257,8 @@ void GameMain::setUp() {
     const Vec2 personAt(win.width / 2, win.height - 240);
     goalTotal = 0;
     if (levelData.boss <= 0) {
-        child = SessionChild::create();
+        child = CChildren::create();
+        if (SessionHooks::get().childMade) SessionHooks::get().childMade(child);
         child->setPosition(personAt);
         addChild(child, -3);
         child->come();
@@ -262,7 +275,8 @@ void GameMain::setUp() {
                              level, levelData.boss);
             data.blood = 1;
         }
-        boss = SessionBoss::createWithData(data);
+        boss = CBoss::createWithData(data);
+        if (SessionHooks::get().bossMade) SessionHooks::get().bossMade(boss);
         boss->setChessLayer(board);
         boss->setPosition(personAt);
         addChild(boss, -3);
@@ -320,9 +334,10 @@ void GameMain::showStartBanner() {
 }
 
 void GameMain::startPlay() {
-    SessionServices::get()->open("banner");
+    AdManagerExt::openBannerAd("banner");
     sessionState = STATE_PLAYING;
     board->onStart();
+    startLesson();
 }
 
 // ---- Messages and keys ----------------------------------------------------------------------
@@ -347,7 +362,7 @@ void GameMain::onBackKey() {
 
 void GameMain::onExit() {
     AudioEngine::getInstance()->stopBackgroundMusic();
-    SessionServices::get()->close("banner");
+    AdManagerExt::closeAd("banner");
     unschedule("giftVideo");
     MainLayer::onExit();
 }

@@ -27,14 +27,18 @@
 #include "player/CUserInfo.h"
 #include "player/ConfigManage.h"
 #include "player/GameConfig.h"
+#include "player/PlayerSave.h"
 #include "player/RewardGrant.h"
 #include "session/GameFailedLayer.h"
 #include "session/GameMain.h"
 #include "session/GameWinLayer.h"
 #include "session/OutMovesBossLayer.h"
 #include "session/OutMovesLayer.h"
-#include "session/SessionPerson.h"
-#include "session/SessionServices.h"
+#include "session/CBoss.h"
+#include "session/CChildren.h"
+#include "common/AdManagerExt.h"
+#include "common/EventDataU.h"
+#include "kerapo/DataTJManager.h"
 
 using namespace engine;
 
@@ -83,23 +87,22 @@ void GameMain::gameWin() {
     sparks->setPosition(centre);
     sparks->setAutoRemoveOnFinish(true);
     addChild(sparks, 23);
-
-    SessionServices* services = SessionServices::get();
     if (leversMode == LEVERS_MODE_CHALLENGE) {
-        services->finishLevel("delicious_" + std::to_string(level), "");
+        kerapo::tj::DataTJManager::finishLevel("delicious_" + std::to_string(level), "");
         scheduleOnce([this](float) { addGameWin(); }, 1.0f, "winHandOff");
         return;
     }
-    services->finishLevel(std::to_string(level), "");
+    kerapo::tj::DataTJManager::finishLevel(std::to_string(level), "");
     CUserInfo* user = CUserInfo::sharedUserInfo();
     const unsigned before = user->getUnlocks();
     const unsigned count = static_cast<unsigned>(std::max(1, CLeversInfo::sharedLeversList()->size()));
     const unsigned unlocks = std::min(std::max(before, static_cast<unsigned>(level + 1)), std::max(before, count));
     user->setIsUnlockNewLever(false);
     if (unlocks != before) {
+        // Written with the stars and the best score when the win panel shows: one result is one
+        // write.
         user->setUnlocks(unlocks);
         user->setIsUnlockNewLever(true);
-        user->saveUserInfo();
     }
     if (SessionHooks::get().levelCompleted) SessionHooks::get().levelCompleted(level);
     scheduleOnce([this](float) {
@@ -112,11 +115,10 @@ void GameMain::enterBonusTime() {
     sessionState = STATE_BONUS;
     GC_PLAY_EFFECT(languageName("sounds/SFX/reward_time_%d.mp3"), false);
     const std::vector<InPos> cells = board->randomGetBox(static_cast<int>(movesLeft));
-    SessionServices* services = SessionServices::get();
     const std::string key = "level_" + std::to_string(level);
-    services->eventNumber(key, "score_before_step", static_cast<int>(score));
-    services->eventNumber(key, "level_left_step", static_cast<int>(movesLeft));
-    services->eventNumber(key, "level_used_step", levelData.moves - static_cast<int>(movesLeft));
+    EventDataU::onEvent(key, "score_before_step", static_cast<int>(score));
+    EventDataU::onEvent(key, "level_left_step", static_cast<int>(movesLeft));
+    EventDataU::onEvent(key, "level_used_step", levelData.moves - static_cast<int>(movesLeft));
 
     std::vector<FiniteTimeAction*> steps = {DelayTime::create(1.0f)};
     const size_t marks = std::min(cells.size(), static_cast<size_t>(movesLeft));
@@ -178,7 +180,7 @@ void GameMain::doGameWinThing() {
 void GameMain::showGameWin() {
     if (leversMode == LEVERS_MODE_CHALLENGE) {
         nextGame();
-        SessionServices::get()->open("level_win");
+        AdManagerExt::openInterstitialAd("level_win", this);
         return;
     }
     GameWinLayer* panel = GameWinLayer::create(this, level);
@@ -189,7 +191,7 @@ void GameMain::showGameWin() {
     }
     // The best star count stays: a replay with fewer stars takes none away.
     if (LeverInfo* entry = CLeversInfo::sharedLeversList()->getItemByLever(level)) entry->star = std::max(entry->star, stars);
-    CLeversInfo::sharedLeversList()->saveLeverList();
+    PlayerSave::saveProgress();
     SoundPlayer::getInstance()->playMusic("sounds/bgm_level_win.mp3", false);
     GC_PLAY_EFFECT("sounds/SFX/cheers.mp3", false);
     if (isLastLevel()) {
@@ -235,16 +237,15 @@ void GameMain::addGameFailed() {
         goBackLever(level, false, false);
         return;
     }
-    SessionServices* services = SessionServices::get();
-    services->failLevel(std::to_string(level), "");
+    kerapo::tj::DataTJManager::failLevel(std::to_string(level), "");
     sessionState = STATE_OVER;
     takeEnergy();
     GameFailedLayer* panel = GameFailedLayer::create(this, level);
     if (panel) addChild(panel, 2, TAG_END_PANEL);
     const std::string key = "level_" + std::to_string(level);
-    services->eventNumber(key, "prop_used_failed", toolsUsed);
+    EventDataU::onEvent(key, "prop_used_failed", toolsUsed);
     toolsUsed = 0;
-    services->eventNumber(key, "target_left_failed", goalTotal - static_cast<int>(score));
+    EventDataU::onEvent(key, "target_left_failed", goalTotal - static_cast<int>(score));
     if (child) child->out();
     if (boss) {
         boss->removeFromParent();
@@ -321,20 +322,19 @@ void GameMain::grantBoughtMoves() {
     if (boss) boss->idle();
     setMovesLeft(5);
     const OrderInfo* order = GameConfig::sharedConfig()->getOrderInfoByIndex(5);
-    SessionServices::get()->use("5", 1, order ? order->price : 38);
+    kerapo::tj::DataTJManager::use("5", 1, order ? order->price : 38);
 }
 
 // ---- Back to a map --------------------------------------------------------------------------
 
 void GameMain::goBackLever(int lever, bool open, bool justUnlocked) {
-    SessionServices* services = SessionServices::get();
     if (leversMode == LEVERS_MODE_CHALLENGE) {
-        services->failLevel("delicious_" + std::to_string(level), "");
+        kerapo::tj::DataTJManager::failLevel("delicious_" + std::to_string(level), "");
         CUserInfo::sharedUserInfo()->setCopyDlicCurLever(1);
         CUserInfo::sharedUserInfo()->saveUserInfo();
         justUnlocked = false;
     } else if (sessionState != STATE_OVER && movesMade > 0) {
-        services->failLevel(std::to_string(level), "");
+        kerapo::tj::DataTJManager::failLevel(std::to_string(level), "");
         takeEnergy();
     }
     goBackLeverDirect(lever, open, justUnlocked, false);

@@ -4,7 +4,9 @@
 #include "engine/UILayout.h"
 #include "engine/UITextBMFont.h"
 #include "session/GameMain.h"
-#include "session/SessionServices.h"
+#include "common/AdManagerExt.h"
+#include "common/EventDataU.h"
+#include "kerapo/DataTJManager.h"
 #include "session/UITips.h"
 
 using namespace engine;
@@ -49,7 +51,7 @@ ui::Widget* GameOverLayer::getCollectBg() const {
 void GameOverLayer::onEnter() {
     Layer::onEnter();
     if (game) game->setPauseButtonEnabled(false);
-    SessionServices::get()->close("banner");
+    AdManagerExt::closeAd("banner");
 }
 
 void GameOverLayer::onExit() {

@@ -6,7 +6,9 @@
 #include "engine/UILayout.h"
 #include "player/ConfigManage.h"
 #include "session/GameMain.h"
-#include "session/SessionServices.h"
+#include "common/AdManagerExt.h"
+#include "common/EventDataU.h"
+#include "kerapo/DataTJManager.h"
 #include "session/UITips.h"
 
 using namespace engine;
@@ -54,8 +56,8 @@ bool GamePauseLayer::init(int lever) {
             restart->setEnabled(false);
         }
     }
-    SessionServices::get()->open("pause_banner");
-    SessionServices::get()->open("pause");
+    AdManagerExt::openBannerAd("pause_banner");
+    AdManagerExt::openInterstitialAd("pause", this);
     return true;
 }
 
@@ -64,10 +66,9 @@ void GamePauseLayer::bind(const std::string& name, const char* item, int stop, v
     if (!button) return;
     button->addTouchEventListener([this, item, stop, action](Ref*, ui::TouchEventType type) {
         if (type != ui::TouchEventType::ENDED) return;
-        SessionServices* services = SessionServices::get();
-        services->use(item, 1, 0);
+        kerapo::tj::DataTJManager::use(item, 1, 0);
         const bool challenge = game && game->getLeversMode() == LEVERS_MODE_CHALLENGE;
-        services->event((challenge ? "level_delicious_" : "level_") + std::to_string(level), "stop_" + std::to_string(stop));
+        EventDataU::onEvent((challenge ? "level_delicious_" : "level_") + std::to_string(level), "stop_" + std::to_string(stop));
         (this->*action)();
     });
 }
@@ -78,7 +79,7 @@ void GamePauseLayer::onRestart() {
 }
 
 void GamePauseLayer::onBack() {
-    SessionServices::get()->open("choose_level");
+    AdManagerExt::openInterstitialAd("choose_level", this);
     game->goBackLever(level, false, false);
     removeFromParent();
 }
@@ -89,6 +90,6 @@ void GamePauseLayer::onResume() {
 }
 
 void GamePauseLayer::onExit() {
-    SessionServices::get()->close("pause_banner");
+    AdManagerExt::closeAd("pause_banner");
     Layer::onExit();
 }

@@ -14,7 +14,9 @@
 #include "player/CUserInfo.h"
 #include "player/ConfigManage.h"
 #include "session/GameMain.h"
-#include "session/SessionServices.h"
+#include "common/AdManagerExt.h"
+#include "common/EventDataU.h"
+#include "kerapo/DataTJManager.h"
 #include "session/UITips.h"
 
 using namespace engine;
@@ -32,6 +34,14 @@ constexpr const char* kFallback = R"({"root": {"type": "Panel", "name": "Panel_r
     {"type": "Button", "name": "Button_next", "normal": "common/button.png", "title": "Next", "size": [160, 64],
      "scale9": true, "position": [470, 420]},
     {"type": "Button", "name": "Button_close", "normal": "common/button.png", "title": "X", "position": [560, 960]}]}})";
+
+// A whole-number position parameter of an ad placement, or `fallback`.
+int positionParam(const std::string& placement, const std::string& key, int fallback) {
+    const std::string text = AdManagerExt::getAdPositionParam(placement, key);
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    return text.empty() || !end || *end != 0 ? fallback : static_cast<int>(value);
+}
 
 }  // namespace
 
@@ -52,14 +62,15 @@ bool GameWinLayer::init(int lever) {
     if (!initPanel(game, lever, file, kFallback)) return false;
 
     // Interstitial on wins from "startLevel", every "intervalLevel" levels.
-    SessionServices* services = SessionServices::get();
-    const int startLevel = services->positionParam("level_win", "startLevel", 3);
-    const int interval = std::max(1, services->positionParam("level_win", "intervalLevel", 1));
-    if (lever >= startLevel && (lever - startLevel) % interval == 0) services->open("level_win");
-
-    CUserInfo::sharedUserInfo()->saveUserInfo();
-    CLeversInfo::sharedLeversList()->saveLeverList();
+    if (opensInterstitial(lever, positionParam("level_win", "startLevel", 3), positionParam("level_win", "intervalLevel", 1))) {
+        AdManagerExt::openInterstitialAd("level_win", this);
+    }
     return true;
+}
+
+bool GameWinLayer::opensInterstitial(int lever, int startLevel, int intervalLevel) {
+    const int interval = std::max(1, intervalLevel);
+    return lever >= startLevel && (lever - startLevel) % interval == 0;
 }
 
 void GameWinLayer::_widgetInit() {
@@ -79,7 +90,7 @@ void GameWinLayer::_widgetInit() {
     highScoreImage = Helper::seekWidgetByName<ui::ImageView>(panelRoot, "Image_highScore");
     if (highScoreImage) highScoreImage->setVisible(false);
     UITips::pulse(onRelease("Button_menu", [this] {
-        SessionServices::get()->open("choose_level");
+        AdManagerExt::openInterstitialAd("choose_level", this);
         game->goBackLever(level, false, false);
         removeFromParent();
     }), 1.0f);
@@ -89,7 +100,7 @@ void GameWinLayer::_widgetInit() {
             button->setEnabled(false);
         }
     }
-    SessionServices::get()->open("level_win_banner");
+    AdManagerExt::openBannerAd("level_win_banner");
 }
 
 void GameWinLayer::onClickClose() {
@@ -103,12 +114,11 @@ void GameWinLayer::setScore(unsigned score, unsigned lever) {
     if (scoreLabel) scoreLabel->setString("0");
     shownScore = static_cast<int>(score * 0.5);
     targetScore = static_cast<int>(score);
-    SessionServices* services = SessionServices::get();
     const std::string key = "level_" + std::to_string(lever);
-    services->eventNumber(key, "score_after_step", static_cast<int>(score));
-    services->eventNumber(key, "prop_used_finished", game ? game->getToolsUsed() : 0);
+    EventDataU::onEvent(key, "score_after_step", static_cast<int>(score));
+    EventDataU::onEvent(key, "prop_used_finished", game ? game->getToolsUsed() : 0);
     if (game) game->setToolsUsed(0);
-    services->setUserLevel(static_cast<int>(lever));
+    kerapo::tj::DataTJManager::setUserLevel(static_cast<int>(lever));
 
     countStep = std::max(1, (targetScore - shownScore) / 100);
     schedule([this](float dt) { countUp(dt); }, 0.01f, "countUp");
@@ -161,6 +171,6 @@ void GameWinLayer::showSeal() {
 }
 
 void GameWinLayer::onExit() {
-    SessionServices::get()->close("level_win_banner");
+    AdManagerExt::closeAd("level_win_banner");
     GameOverLayer::onExit();
 }

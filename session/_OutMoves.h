@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "common/AdManagerExt.h"
 #include "engine/Scene.h"
 
 class GameMain;
@@ -54,5 +55,5 @@ protected:
     bool counting = false;
     int secondsLeft = kCountdownSeconds;
     int level = 0;
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    AdManagerExt::Lifetime adLife;  // the relive video's callback goes with the panel
 };

@@ -129,8 +129,8 @@ TEST(SimSession, AnAbortedReliveVideoGrantsNothing) {
     const SimRun run = sim(session(2, "--ads abort"),
                         {"run 2.5", "swap 2 1 down", "run 3", "press Button_relive", "run 2", "screen", "quit"});
     expectInOrder(run, {R"({"event":"panel","name":"outmoves","open":true})",
-                        R"({"event":"ad","call":"openVideo","placement":"level_fail_mfzs"})",
-                        R"({"event":"ad","call":"videoEnd","placement":"level_fail_mfzs","result":1})",
+                        R"({"event":"ad","call":"open","placement":"level_fail_mfzs","kind":"video"})",
+                        R"({"event":"ad","call":"result","placement":"level_fail_mfzs","result":1})",
                         R"({"event":"screen","panels":["outmoves"]})"});
     EXPECT_FALSE(any(run, R"({"event":"coins"})"));
     EXPECT_FALSE(any(run, R"({"event":"hud","moves":5})"));
