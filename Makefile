@@ -52,5 +52,21 @@ fuzz: deps
 FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer \
   -fsanitize-ignorelist=$(CURDIR)/tests/fuzz/sanitizer-ignorelist.txt
 
+# Everything built with AddressSanitizer and UndefinedBehaviorSanitizer (GCC) into
+# build-sanitize/, then the whole test suite and SIM_MOVES seeded simulator moves on every
+# shipped level; any report fails it. `.ci/run` runs it after `make test`.
+SIM_MOVES ?= 2000
+sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DTIVRA_BUILD_BENCH=OFF \
+	  "-DCMAKE_C_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" $(CMAKE_FLAGS)
+	$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(TEST_JOBS) --timeout 900
+	$(SANITIZE_ENV) bash scripts/sim-soak.sh $(SANITIZE_BUILD) $(SIM_MOVES)
+
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
 clean:
 	rm -rf $(BUILD)

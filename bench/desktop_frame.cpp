@@ -4,14 +4,20 @@
 //
 // A drag of one cell from a random cell every 45 frames keeps pieces swapping, clearing and
 // falling. Counters: median_us and p95_us per frame over every frame run.
+//
+// The character cases put the cat child or the boss above the same board, as a normal and a
+// boss level have them, and make them react at every drag: the child cheers; the boss is hit
+// twice and takes its turn, so it prepares and throws three objects every third drag.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
+#include "board/ChessLayer.h"
 #include "desktop/BoardScene.h"
 #include "desktop/FrontEnd.h"
 #include "desktop/GLRenderer.h"
@@ -19,10 +25,14 @@
 #include "engine/Director.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "session/CBoss.h"
+#include "session/CChildren.h"
 
 namespace {
 
-void frames(benchmark::State& state, bool raster) {
+enum class Person { None, Child, Boss };
+
+void frames(benchmark::State& state, bool raster, Person person = Person::None) {
     static desktop::OffscreenSurface surface;
     static bool ready = surface.create(640, 1136);
     if (!ready) {
@@ -36,7 +46,30 @@ void frames(benchmark::State& state, bool raster) {
     desktop::GLRenderer renderer;
     renderer.init();
     director->setRenderer(&renderer);
-    director->runWithScene(desktop::createBoardScene(static_cast<int>(state.range(0))));
+    engine::Scene* scene = desktop::createBoardScene(static_cast<int>(state.range(0)));
+    director->runWithScene(scene);
+    ChessLayer* board = nullptr;
+    for (engine::Node* n : scene->getChildren())
+        if (auto* b = dynamic_cast<ChessLayer*>(n)) board = b;
+    CChildren* child = nullptr;
+    CBoss* boss = nullptr;
+    if (person == Person::Child) {
+        child = CChildren::create();
+        scene->addChild(child, -3);
+        child->setPosition(320, 896);
+        child->come();
+    } else if (person == Person::Boss) {
+        _T_BOSS_DATA data;
+        data.blood = 1000000;
+        data.rating = 2;
+        data.strength = 0;
+        std::snprintf(data.skills, sizeof data.skills, "111");
+        boss = CBoss::createWithData(data);
+        boss->setChessLayer(board);
+        scene->addChild(boss, -3);
+        boss->setPosition(320, 896);
+        boss->come();
+    }
     auto& random = engine::Random::source("bench drags");
     director->advance(1.0f);  // past the opening
     std::vector<double> us;
@@ -48,6 +81,12 @@ void frames(benchmark::State& state, bool raster) {
             director->injectTouchBegan(0, x, y);
             director->injectTouchMoved(0, x + (frame % 2 ? 40.0f : 0.0f), y + (frame % 2 ? 0.0f : 40.0f));
             director->injectTouchEnded(0, x + (frame % 2 ? 40.0f : 0.0f), y + (frame % 2 ? 0.0f : 40.0f));
+            if (child) child->cheers();
+            if (boss) {
+                boss->beAttack(1);
+                boss->beAttack(1);
+                boss->updateState();
+            }
         }
         const auto t0 = std::chrono::steady_clock::now();
         renderer.beginFrame();
@@ -71,9 +110,13 @@ void frames(benchmark::State& state, bool raster) {
 
 void BM_BoardFrameEngine(benchmark::State& state) { frames(state, false); }
 void BM_BoardFrameWithRaster(benchmark::State& state) { frames(state, true); }
+void BM_BoardFrameWithChild(benchmark::State& state) { frames(state, false, Person::Child); }
+void BM_BoardFrameWithBoss(benchmark::State& state) { frames(state, false, Person::Boss); }
 
 }  // namespace
 
 BENCHMARK(BM_BoardFrameEngine)->Arg(4)->Iterations(1800)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoardFrameWithRaster)->Arg(4)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoardFrameWithChild)->Arg(4)->Iterations(1800)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoardFrameWithBoss)->Arg(4)->Iterations(1800)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

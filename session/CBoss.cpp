@@ -152,21 +152,20 @@ void CBoss::die() {
     setState(BOSS_DEAD);
 }
 
-void CBoss::beAttack(unsigned damage) {
-    if (state_ == BOSS_DEAD || state_ == BOSS_WON) return;
-    blood_ -= static_cast<int>(damage);
+void CBoss::beAttack(int damage) {
+    if (state_ == BOSS_DEAD || state_ == BOSS_WON || damage <= 0) return;
+    blood_ -= damage;
     if (blood_ <= 0) {
         blood_ = 0;
         bloodPercent_ = 0;
         unschedule(kRecoverTimer);
         busy_ = false;
-        die();
-        changed();
+        die();  // reports the change with the blood gone
         return;
     }
     ++hits_;
     if (hits_ % 8 == 0) GC_PLAY_EFFECT("sounds/SFX/boss_trouble.mp3");
-    turnDamage_ += damage;
+    turnDamage_ += static_cast<unsigned>(damage);
     const int full = bossData_.blood;
     bloodPercent_ = full > 0 ? static_cast<int>(static_cast<long long>(blood_) * 100 / full) : 0;
     if (bloodPercent_ < 1) bloodPercent_ = 1;

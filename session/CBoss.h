@@ -94,8 +94,8 @@ public:
     void attack();
     // State dead, "dead" (once).
     void die();
-    // A goal piece hit the boss for `damage` blood (see the class comment).
-    void beAttack(unsigned damage);
+    // A goal piece hit the boss for `damage` blood (see the class comment); 0 or less is ignored.
+    void beAttack(int damage);
     // A finished step: the boss's turn (faint count, idle count, attack). While a hit reaction
     // plays the turn waits and is taken when it ends.
     void updateState();

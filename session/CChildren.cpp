@@ -90,7 +90,7 @@ void CChildren::sleep() {
     react("sleep");
 }
 
-void CChildren::wakeUp() {
+void CChildren::wake() {
     if (mood_ != CHILD_ASLEEP) return;
     idle();
 }

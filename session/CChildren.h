@@ -60,7 +60,7 @@ public:
     // The board has been idle: unless asleep or upset, mood asleep, a yawn and "sleep".
     void sleep();
     // The board moves again: only an asleep child wakes up and idles.
-    void wakeUp();
+    void wake();
     // The level is lost: "fail", which stays.
     void cry();
     // "win".

@@ -271,8 +271,10 @@ bool TeachLayer::tryGesture(const std::string& action, const std::string& kind, 
         return true;
     }
     const std::string name = selector_->name;
+    const int step = current_;
     if (!touchDelegate_ || !touchDelegate_->handlerTouchAction(point, action, kind, name)) return false;
-    if (!finished_) {
+    // The session may have shown the next step (or ended the lesson) already.
+    if (!finished_ && current_ == step) {
         waiting_ = true;
         removeAllElem();
     }

@@ -69,6 +69,7 @@ TEST(WindowMapping, StretchesEachAxisAndFlipsY) {
         EXPECT_NEAR(back.x, c.x, 1e-3);
         EXPECT_NEAR(back.y, c.y, 1e-3);
     }
+    engine::AutoreleasePool::getInstance().clear();  // no frame runs here to release the views
 }
 
 // Runs the built program off-screen and reads its picture back.
