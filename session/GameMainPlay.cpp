@@ -152,7 +152,7 @@ void GameMain::showChildSleepEffect() {
 }
 
 void GameMain::showChildIdleEffect() {
-    if (child) child->wakeUp();
+    if (child) child->wake();
 }
 
 // ---- Lessons --------------------------------------------------------------------------------
