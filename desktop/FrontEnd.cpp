@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "desktop/BoardScene.h"
+#include "desktop/GameScene.h"
 #include "desktop/GLRenderer.h"
 #include "desktop/GameWindow.h"
 #include "desktop/LoopStats.h"
@@ -182,7 +182,8 @@ FrontEnd::FrontEnd(Options options) : options_(std::move(options)) {
 
 engine::Scene* FrontEnd::makeFirstScene() {
     if (sceneFactory_) return sceneFactory_(options_);
-    return createBoardScene(options_.level);
+    // A bot plays the board for measurements: no lesson stands in its way.
+    return createGameScene(options_.level, GameSceneOptions{.lessons = !options_.autoplay});
 }
 
 int FrontEnd::run() {

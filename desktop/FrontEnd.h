@@ -70,7 +70,7 @@ void applyFit(engine::GLView& view, engine::Size design, Fit fit);
 // Where the renderer draws for `view`: its frame, the design area and the area kept in view.
 Placement placementOf(const engine::GLView& view);
 
-// Makes the first scene; the default shows the board of `options.level`.
+// Makes the first scene; the default shows the game screen of `options.level`.
 using SceneFactory = std::function<engine::Scene*(const Options&)>;
 
 class FrontEnd {
