@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "desktop/GameScene.h"
+#include "desktop/ScreenshotPlay.h"
 #include "desktop/GLRenderer.h"
 #include "desktop/GameWindow.h"
 #include "desktop/LoopStats.h"
@@ -18,6 +19,7 @@
 #include "engine/Director.h"
 #include "common/ContentPaths.h"
 #include "engine/FileUtils.h"
+#include "player/ConfigManage.h"
 #include "engine/GLView.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -58,7 +60,10 @@ std::string usageText() {
            "  --stats            prints frame, CPU and memory figures at the end, one JSON line\n"
            "  --fit MODE         letterbox (the window's default: proportions kept, a backdrop\n"
            "                     around) or exact (stretched over the window; screenshots' default)\n"
-           "  --redraw MODE      changed (only what changed on the screen, the default) or full\n";
+           "  --redraw MODE      changed (only what changed on the screen, the default) or full\n"
+           "  --lang 0|1         the language of the game's texts: 0 English (the default), 1 Chinese\n"
+           "  --press T:NAME     off screen: press the button NAME at T virtual seconds (repeatable);\n"
+           "                     with --autoplay a simple player swaps whenever the board is at rest\n";
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
@@ -80,6 +85,21 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
             options.mute = true;
         } else if (a == "--autoplay") {
             options.autoplay = true;
+        } else if (a == "--lang") {
+            if (!value(v)) return false;
+            if (v != "0" && v != "1") {
+                error = "--lang takes 0 or 1, not '" + v + "'";
+                return false;
+            }
+            options.lang = v == "1" ? 1 : 0;
+        } else if (a == "--press") {
+            if (!value(v)) return false;
+            const size_t colon = v.find(':');
+            if (colon == std::string::npos || !readNumber(v.substr(0, colon), n) || n < 0 || colon + 1 >= v.size()) {
+                error = "--press takes SECONDS:NAME, not '" + v + "'";
+                return false;
+            }
+            options.presses.emplace_back(static_cast<float>(n), v.substr(colon + 1));
         } else if (a == "--stats") {
             options.stats = true;
         } else if (a == "--run-for") {
@@ -188,6 +208,7 @@ engine::Scene* FrontEnd::makeFirstScene() {
 
 int FrontEnd::run() {
     setUpSearchPaths(options_);
+    ConfigManage::setLanguageIndex(options_.lang);
     if (options_.seed) engine::Random::seedAll(*options_.seed);
     return options_.screenshot.empty() ? runWindowed() : runOffscreen();
 }
@@ -211,7 +232,11 @@ int FrontEnd::runOffscreen() {
     engine::Scene* scene = makeFirstScene();
     if (!scene) return 2;
     director->runWithScene(scene);
-    director->advance(options_.after);
+    ScreenshotPlay play(options_);
+    while (director->getTotalTime() < options_.after - 1e-6 && !director->isEnded()) {
+        director->step(static_cast<float>(std::min(1.0 / 60, options_.after - director->getTotalTime())));
+        play.afterFrame();
+    }
     renderer.recordTree(director->getRunningScene());
     surface.bind();
     renderer.draw(placementOf(*view));

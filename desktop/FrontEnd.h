@@ -53,6 +53,10 @@ struct Options {
     float runFor = 0;
     bool autoplay = false;
     bool stats = false;
+    // Off screen: buttons pressed at virtual times before the picture ("--press 6.5:Button_pause").
+    std::vector<std::pair<float, std::string>> presses;
+    // The language of the texts and layouts: 0 English, 1 Chinese.
+    int lang = 0;
     // Letterboxed in a window, exact (the design size) for screenshots unless asked.
     std::optional<Fit> fit;
     RedrawMode redraw = RedrawMode::ChangedRegions;

@@ -201,6 +201,7 @@ void GameMain::loadHud() {
             if (type == ui::TouchEventType::ENDED) onPauseButton();
         });
     }
+    if (gameWood) gameWood->setVisible(false);  // shown with the gift video button
     if (videoButton) {
         videoButton->setVisible(false);
         videoButton->setEnabled(false);

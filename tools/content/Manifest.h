@@ -6,7 +6,7 @@
 //   list PATH FOLDER                 a list of the pictures of FOLDER, one file name a line
 //   file PATH                        hand-written, kept in assets/
 //   text PATH WIDTH HEIGHT STYLE TEXT  a picture of TEXT (the rest of the line, '|' breaks a
-//                                    line) in STYLE "words" or "button"
+//                                    line) in STYLE "words", "button", "badge" or "title"
 // Paths are relative to the content root, as the game asks for them.
 #pragma once
 
