@@ -53,11 +53,11 @@ void settle(QuietHandler& handler) {
 
 // Drags the first possible move; false when there is none.
 bool playFirstMove(ChessLayer* board) {
-    const BoardModel m = board->buildModel();
+    const BoardModel& m = board->getModel();
     for (int iy = kBoardRows - 1; iy >= 0; --iy)
         for (int ix = 0; ix < kBoardCols; ++ix) {
             const ModelPiece& p = m.piece({ix, iy});
-            if (!p.isCandy() || !p.canTouch) continue;
+            if (!p.canTouch()) continue;
             const auto move = rules::promptCandys(m, {ix, iy});
             if (move.empty()) continue;
             const InPos from = move.back();

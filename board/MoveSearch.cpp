@@ -12,14 +12,14 @@ bool qualifies(const ModelPiece& p, int color, int kind) {
 }
 
 template <typename T>
-void shuffleFrom1(std::vector<T>& v, RandFn rand) {
+void shuffleFrom1(std::vector<T>& v, const RandFn& rand) {
     for (size_t k = 1; k < v.size(); ++k) {
         const size_t r = static_cast<size_t>(rand()) % (k + 1);
         std::swap(v[k], v[r]);
     }
 }
 
-bool touchableCandy(const ModelPiece& p) { return p.isCandy() && p.canTouch; }
+bool touchableCandy(const ModelPiece& p) { return p.canTouch(); }
 
 }  // namespace
 
@@ -34,7 +34,7 @@ std::optional<InPos> enabledMoveCandyOfDirect(const BoardModel& m, InPos p, int 
     const InPos q = neighbourOf(p, dir);
     if (!q.isOnGrid() || m.ropeBetween(p, q)) return std::nullopt;
     const ModelPiece& c = m.piece(q);
-    if (!qualifies(c, color, kind) || !c.canTouch) return std::nullopt;
+    if (!qualifies(c, color, kind) || !c.canTouch()) return std::nullopt;
     return q;
 }
 
@@ -91,7 +91,7 @@ std::vector<std::vector<InPos>> shuffleRings(const BoardModel& m) {
     return rings;
 }
 
-ShufflePlan planShuffle(const BoardModel& m, RandFn rand) {
+ShufflePlan planShuffle(const BoardModel& m, const RandFn& rand) {
     ShufflePlan plan;
     for (int i = 0; i < kBoardCols * kBoardRows; ++i) {
         const InPos p{i % kBoardCols, i / kBoardCols};

@@ -60,11 +60,11 @@ void ScreenshotPlay::swapOnce() {
     GameMain* game = gameOnShow();
     ChessLayer* board = game ? game->getBoard() : nullptr;
     if (!board || board->getState() != ChessLayer::STATE_FREE || board->isPaused() || game->getMoves() < 1) return;
-    const BoardModel model = board->buildModel();
+    const BoardModel& model = board->getModel();
     for (int iy = kBoardRows - 1; iy >= 0; --iy)
         for (int ix = 0; ix < kBoardCols; ++ix) {
             const ModelPiece& piece = model.piece({ix, iy});
-            if (!piece.isCandy() || !piece.canTouch) continue;
+            if (!piece.isCandy() || !piece.canTouch()) continue;
             const auto move = rules::promptCandys(model, {ix, iy});
             if (move.empty()) continue;
             const InPos from = move.back();

@@ -26,6 +26,7 @@
 #include "player/CLeversInfo.h"
 #include "player/CUserInfo.h"
 #include "player/ConfigManage.h"
+#include "player/CopyDlicProgress.h"
 #include "player/GameConfig.h"
 #include "player/PlayerSave.h"
 #include "player/RewardGrant.h"
@@ -345,8 +346,9 @@ void GameMain::restartGame() { goBackLever(level, true, false); }
 void GameMain::nextGame() {
     CUserInfo* user = CUserInfo::sharedUserInfo();
     if (leversMode == LEVERS_MODE_CHALLENGE) {
-        if (level >= MapsLoader::sharedLoader()->mapCopyDlicCount()) user->setCopyDlicPassed(true);
-        user->saveUserInfo();
+        // The run moves on; the last level finishes the day's challenge and its reward comes
+        // in the same save.
+        CopyDlicProgress::levelWon(level, MapsLoader::sharedLoader()->mapCopyDlicCount());
         level += 1;
         goBackLeverDirect(level, true, true, false);
         return;
