@@ -145,6 +145,25 @@ TEST(SimSession, PauseBackKeyAndTheClosedBoosterBar) {
                         R"({"event":"analytics","call":"event","args":["click_btn","301"]})"});
 }
 
+// A restart goes to the level list, which starts the level again in the frame it enters (so
+// that level's first lines come before its scene line); back shows the list, whose buttons open
+// levels.
+TEST(SimSession, RestartAndBackGoThroughTheLevelList) {
+    const SimRun run = sim(session(3), {"run 2.5", "press Button_pause", "run 0.2", "press Button_restart", "run 3",
+                                         "press Button_pause", "run 0.2", "press Button_back", "run 0.2", "screen",
+                                         "press level_2", "run 0.5", "quit"});
+    expectInOrder(run, {R"({"event":"scene","name":"game"})",
+                        R"({"event":"analytics","call":"event","args":["level_3","stop_1"]})",
+                        R"({"event":"scene","name":"map"})",
+                        R"({"event":"analytics","call":"startLevel","args":["3"]})",
+                        R"({"event":"scene","name":"game"})",
+                        R"({"event":"analytics","call":"event","args":["level_3","stop_2"]})",
+                        R"({"event":"scene","name":"map"})",
+                        R"({"event":"screen","name":"map"})",
+                        R"({"event":"scene","name":"game"})",
+                        R"({"event":"analytics","call":"startLevel","args":["2"]})"});
+}
+
 TEST(SimSession, ALevelBeyondTheListIsAnErrorLine) {
     const SimRun run = sim(session(9), {"quit"});
     ASSERT_FALSE(run.lines.empty());
