@@ -307,7 +307,7 @@ private:
     void onGiftVideoResult(int result);
 
     // End sequences (GameMainEnd.cpp).
-    void addStarFlight(InPos cell, int effect, float delay);
+    void addStarFlight(InPos cell, int effect);
     void grantBoughtMoves();
     void fillGoalSummary(engine::Node* holder);
     bool isLastLevel() const;
@@ -331,7 +331,6 @@ private:
     bool toolBarOpen = false;
     bool shown = false;             // put on show once
     bool teachStepPending = false;  // the next lesson step is scheduled
-    bool panelBlocksPause = false;  // a win or failure panel is on show
     std::optional<StarThresholds> thresholds;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // callbacks that may outlive the screen check it
     AdManagerExt::Lifetime adLife;  // video callbacks go with the screen

@@ -126,7 +126,7 @@ void GameMain::enterBonusTime() {
     for (size_t i = 0; i < marks; ++i) {
         const int effect = (i == 0 && movesLeft > 1) ? EFFECT_PLUS : EFFECT_CROSS;
         const InPos cell = cells[i];
-        steps.push_back(CallFunc::create([this, cell, effect] { addStarFlight(cell, effect, 0); }));
+        steps.push_back(CallFunc::create([this, cell, effect] { addStarFlight(cell, effect); }));
         steps.push_back(DelayTime::create(0.15f));
     }
     steps.push_back(DelayTime::create(0.6f));
@@ -134,7 +134,7 @@ void GameMain::enterBonusTime() {
     runAction(Sequence::create(steps));
 }
 
-void GameMain::addStarFlight(InPos cell, int effect, float) {
+void GameMain::addStarFlight(InPos cell, int effect) {
     GC_PLAY_EFFECT("sounds/SFX/lingt_.mp3", false);
     TextureCache::getInstance()->addImage("images/candy/star_bonus.png");
     ArmatureDataManager::getInstance()->addArmatureFileInfo("armature/jianglishike/jianglishike.ExportJson");
