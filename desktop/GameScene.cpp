@@ -1,5 +1,6 @@
 #include "desktop/GameScene.h"
 
+#include "app/AppDelegate.h"
 #include "board/MapsLoader.h"
 #include "common/MainLayer.h"
 #include "common/MainLooper.h"
@@ -8,11 +9,11 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "meta/LeversMain.h"
 #include "player/CLeversInfo.h"
 #include "player/CUserInfo.h"
 #include "player/ConfigManage.h"
 #include "session/GameMain.h"
-#include "session/MapStandIn.h"
 
 namespace desktop {
 
@@ -27,8 +28,8 @@ void startGame() {
     CLeversInfo::sharedLeversList();
     instanllAppMainLoop();
     MainLayer::setTextLookup([](const std::string& key) { return Strings::sharedStrings()->getStringForKey(key); });
-    // The way back from a level: the level list, until the maps are registered by their screens.
-    MapStandIn::registerRoutes();
+    // The way back from a level: the level map, the challenge map and home.
+    AppDelegate::registerRoutes();
 }
 
 engine::Scene* createGameScene(int level, const GameSceneOptions& options) {
@@ -40,8 +41,9 @@ engine::Scene* createGameScene(int level, const GameSceneOptions& options) {
         game->setLeversMode(LEVERS_MODE_NORMAL);
         return MainLayer::createScene(game);
     }
-    engine::logError("desktop", "level %d cannot be opened: showing the level list", level);
-    return MainLayer::createScene(MapStandIn::create(MapRoute{1, false, false, false}, false));
+    engine::logError("desktop", "level %d cannot be opened: showing the level map", level);
+    if (MainLayer* map = LeversMain::createForRoute(MapRoute{1, false, false, false})) return MainLayer::createScene(map);
+    return engine::Scene::create();
 }
 
 }  // namespace desktop

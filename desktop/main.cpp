@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "app/AppDelegate.h"
 #include "desktop/FrontEnd.h"
+#include "desktop/GameScene.h"
+#include "platform/DesktopPlatform.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,5 +21,21 @@ int main(int argc, char** argv) {
         return 0;
     }
     desktop::FrontEnd frontEnd(options);
-    return frontEnd.run();
+    // The phone's side of the game, on the desktop: device values, pages, analytics, ads.
+    platform::install(std::make_shared<platform::DesktopPlatform>());
+    // The game from its start-up and home screen, unless a level is asked for directly.
+    AppDelegate app(options.language);
+    if (!options.openLevel) {
+        frontEnd.setSceneFactory([&app](const desktop::Options&) { return app.startUp(); });
+    } else {
+        // The game's start-up, then the game screen of the level (a bot's play skips lessons).
+        frontEnd.setSceneFactory([&app](const desktop::Options& o) {
+            app.startUpGame();
+            return desktop::createGameScene(o.level, desktop::GameSceneOptions{.lessons = !o.autoplay});
+        });
+    }
+    frontEnd.setCloseHandler(AppDelegate::quit);
+    const int code = frontEnd.run();
+    platform::install(nullptr);
+    return code;
 }

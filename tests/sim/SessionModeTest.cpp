@@ -145,22 +145,21 @@ TEST(SimSession, PauseBackKeyAndTheClosedBoosterBar) {
                         R"({"event":"analytics","call":"event","args":["click_btn","301"]})"});
 }
 
-// A restart goes to the level list, which starts the level again in the frame it enters (so
-// that level's first lines come before its scene line); back shows the list, whose buttons open
-// levels.
-TEST(SimSession, RestartAndBackGoThroughTheLevelList) {
-    const SimRun run = sim(session(3), {"run 2.5", "press Button_pause", "run 0.2", "press Button_restart", "run 3",
-                                         "press Button_pause", "run 0.2", "press Button_back", "run 0.2", "screen",
-                                         "press level_2", "run 0.5", "quit"});
+// Restart and back go to the level map: after a restart the map loads the level again at once,
+// after back it shows its levels, whose buttons open their start popups.
+TEST(SimSession, RestartAndBackGoThroughTheLevelMap) {
+    const SimRun run = sim(session(3, "--set unlocks=3"),
+                           {"run 2.5", "press Button_pause", "run 0.2", "press Button_restart", "run 5", "back", "run 0.2",
+                            "press Button_back", "run 1", "press level_2", "run 0.6",
+                            "press Button_play", "run 4", "quit"});
     expectInOrder(run, {R"({"event":"scene","name":"game"})",
                         R"({"event":"analytics","call":"event","args":["level_3","stop_1"]})",
                         R"({"event":"scene","name":"map"})",
-                        R"({"event":"analytics","call":"startLevel","args":["3"]})",
+                        R"({"event":"panel","name":"loading","open":true})",
                         R"({"event":"scene","name":"game"})",
                         R"({"event":"analytics","call":"event","args":["level_3","stop_2"]})",
                         R"({"event":"scene","name":"map"})",
-                        R"({"event":"screen","name":"map"})",
-                        R"({"event":"scene","name":"game"})",
+                        R"({"event":"panel","name":"lever_play","open":true})",
                         R"({"event":"analytics","call":"startLevel","args":["2"]})"});
 }
 

@@ -8,13 +8,12 @@
 #include "tools/content/Characters.h"
 #include "tools/content/PaintKit.h"
 #include "tools/content/Pieces.h"
+#include "tools/content/ScreenArt.h"
 #include "tools/content/SessionArt.h"
 
 namespace content {
 
 namespace {
-
-using Painter = std::function<void(Canvas&)>;
 
 // Name -> painter, with the six colours expanded.
 const std::map<std::string, Painter>& painters() {
@@ -104,6 +103,9 @@ const std::map<std::string, Painter>& painters() {
         t["GUI/outmoves/countdown_circle.png"] = paintCountdownRing;
         t["armature/UI_shengli_shibai/cloud.png"] = paintRainCloud;
         t["armature/UI_jineng_button/glow.png"] = paintButtonGlow;
+        addInterfacePainters(t);
+        addMapPainters(t);
+        addCreaturePainters(t);
         addCharacterPainters(t);
         return t;
     }();

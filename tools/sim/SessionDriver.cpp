@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/AppDelegate.h"
 #include "board/Candy.h"
 #include "board/ChessGeometry.h"
 #include "board/ChessHandlerDelegate.h"
@@ -20,6 +21,7 @@
 #include "board/MapsLoader.h"
 #include "common/AdManagerExt.h"
 #include "common/ContentPaths.h"
+#include "common/FolderSource.h"
 #include "common/MainLayer.h"
 #include "common/MainLooper.h"
 #include "common/SoundPlayer.h"
@@ -41,6 +43,7 @@
 #include "kerapo/Services.h"
 #include "kerapo/Thread.h"
 #include "kerapo/utils.h"
+#include "meta/LeversMain.h"
 #include "platform/Platform.h"
 #include "platform/ScriptedPlatform.h"
 #include "session/CBoss.h"
@@ -51,7 +54,6 @@
 #include "player/ConfigManage.h"
 #include "player/ScrambledRecord.h"
 #include "session/GameMain.h"
-#include "session/MapStandIn.h"
 #include "tools/sim/BoardJson.h"
 #include "tools/sim/SimJson.h"
 #include "zp/FileUtils.h"
@@ -88,32 +90,6 @@ void error(const std::string& message) {
     o.num("t", now()).str("error", message);
     emit(o);
 }
-
-// Files of the --assets folder, looked up before the archives and the built content.
-class FolderSource : public engine::FileSource {
-public:
-    explicit FolderSource(std::string folder) : folder_(std::move(folder)) {}
-    bool exists(const std::string& name) const override { return fs::is_regular_file(path(name)); }
-    int64_t size(const std::string& name) const override {
-        std::error_code ec;
-        const auto n = fs::file_size(path(name), ec);
-        return ec ? -1 : static_cast<int64_t>(n);
-    }
-    bool read(const std::string& name, engine::Data& out) const override {
-        FILE* f = std::fopen(path(name).c_str(), "rb");
-        if (!f) return false;
-        out.clear();
-        unsigned char buffer[65536];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
-        std::fclose(f);
-        return true;
-    }
-
-private:
-    std::string path(const std::string& name) const { return folder_ + "/" + name; }
-    std::string folder_;
-};
 
 // Prints every call the board makes on the game screen, then passes it on.
 class BoardEvents : public ChessHandlerDelegate, public ChessSessionOps {
@@ -264,6 +240,7 @@ private:
     // Commands.
     void press(const std::string& name);
     void touch(float x, float y);
+    void drag(float x1, float y1, float x2, float y2);
     void printScreen();
     void printProfile();
     void boardGesture(const std::string& cmd, std::istringstream& in, const std::string& line);
@@ -354,7 +331,7 @@ bool GameDriver::start(const FirstScreen& firstScreen) {
     engine::UserDefault::setFilePath(folder + "/UserDefault.xml");
     if (!options_.assets.empty()) {
         assetsSource_ = std::make_unique<FolderSource>(options_.assets);
-        files->addFileSource(assetsSource_.get(), 1000);
+        files->addFileSource(assetsSource_.get(), FolderSource::kPriority);
     }
 
     // Clocks, language and randomness.
@@ -405,8 +382,8 @@ bool GameDriver::start(const FirstScreen& firstScreen) {
     CLeversInfo::sharedLeversList();
     SoundPlayer::getInstance();
     instanllAppMainLoop();
-    // The maps are stand-ins until their screens are registered.
-    MapStandIn::registerRoutes();
+    // The level map and the home screen the game screen goes back to.
+    AppDelegate::registerRoutes();
 
     engine::AudioEngine::getInstance()->setPlayListener([](const std::string& file, bool music) {
         JsonObject o = event("sound");
@@ -570,6 +547,19 @@ void GameDriver::touch(float x, float y) {
     afterFrame();
 }
 
+void GameDriver::drag(float x1, float y1, float x2, float y2) {
+    // A finger put down, moved there in ten frames and lifted.
+    Director* director = Director::getInstance();
+    director->injectTouchBegan(0, x1, y1);
+    for (int i = 1; i <= 10; ++i) {
+        const float t = static_cast<float>(i) / 10;
+        director->injectTouchMoved(0, x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
+        stepFrame(kFrame);
+    }
+    director->injectTouchEnded(0, x2, y2);
+    afterFrame();
+}
+
 void GameDriver::press(const std::string& name) {
     MainLayer* s = screen();
     if (!s) {
@@ -597,6 +587,15 @@ void GameDriver::press(const std::string& name) {
     };
     engine::ui::Widget* target = nullptr;
     for (auto it = layers.rbegin(); it != layers.rend() && !target; ++it) target = find(*it, false);
+    // A level's button on the map, where the player could touch it: on screen, no popup over it.
+    if (auto* map = dynamic_cast<LeversMain*>(s); map && !target && layers.empty() && name.rfind("level_", 0) == 0) {
+        const int level = std::atoi(name.c_str() + 6);
+        if (map->isButtonOnScreen(level)) {
+            const Vec2 at = map->getButtonScreenPosition(level);
+            touch(at.x, at.y);
+            return;
+        }
+    }
     if (!target) target = find(s, true);
     if (!target) {
         error("press: no visible, enabled widget named " + name + " on show");
@@ -630,6 +629,18 @@ void GameDriver::printScreen() {
         }
     };
     if (s) walk(s);
+    // The map's level buttons on screen, named level_N; "locked" for those not open yet.
+    if (auto* map = dynamic_cast<LeversMain*>(s)) {
+        const int open = static_cast<int>(CUserInfo::sharedUserInfo()->getUnlocks());
+        for (int level = 1; level <= map->getLevelCount(); ++level) {
+            if (!map->isButtonOnScreen(level)) continue;
+            JsonObject o;
+            o.str("name", "level_" + std::to_string(level)).boolean("visible", true).boolean("enabled", true);
+            o.str("text", std::to_string(level)).boolean("locked", level > open);
+            widgets += (first ? "" : ",") + o.text();
+            first = false;
+        }
+    }
     widgets += "]";
     emit(event("screen").str("name", scene ? sceneName(scene->getTag()) : "none").raw("panels", panelNames).raw("widgets", widgets));
 }
@@ -732,6 +743,18 @@ void GameDriver::loop() {
             float x = 0, y = 0;
             if (!(in >> x >> y)) error("cannot read: " + line);
             else touch(x, y);
+        } else if (cmd == "drag") {
+            float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            if (!(in >> x1 >> y1 >> x2 >> y2)) error("cannot read: " + line);
+            else drag(x1, y1, x2, y2);
+        } else if (cmd == "wheel") {
+            float steps = 0;
+            if (!(in >> steps)) error("cannot read: " + line);
+            else {
+                const engine::Size win = Director::getInstance()->getWinSize();
+                Director::getInstance()->injectScroll(win.width / 2, win.height / 2, 0, steps);
+                afterFrame();
+            }
         } else if (cmd == "back") {
             Director::getInstance()->injectKeyPressed(engine::KeyCode::KEY_BACK);
             Director::getInstance()->injectKeyReleased(engine::KeyCode::KEY_BACK);
