@@ -161,7 +161,9 @@ void GameMain::buildGoalStrip() {
     Vec2 place = parent->convertToNodeSpace({win.width / 2, 0});
     place.y = tableBg ? tableBg->getContentSize().height / 2 : 70;
     parent->addChild(goalHolder, 1);
-    goalHolder->setPosition(place.x, place.y - 220);
+    // It slides in from the nearer edge of the window.
+    const float worldY = parent->convertToWorldSpace(place).y;
+    goalHolder->setPosition(place.x, place.y + (worldY > win.height / 2 ? 220 : -220));
     goalHolder->runAction(EaseIn::create(MoveTo::create(1.5f, place), 0.5f));
 }
 
