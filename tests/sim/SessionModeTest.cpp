@@ -117,7 +117,7 @@ TEST(SimSession, GivingUpOutOfMovesFailsTheLevelAndCostsOneEnergy) {
 }
 
 TEST(SimSession, FiveMovesBoughtWithGemsPutTheLevelBackIntoPlay) {
-    const SimRun run = sim(session(2, "--set coins=40"), {"run 2.5", "swap 2 1 down", "run 3", "press Button_buy", "run 0.5", "quit"});
+    const SimRun run = sim(session(2, "--set coins=40"), {"run 2.5", "swap 2 1 down", "run 4", "press Button_buy", "run 0.5", "quit"});
     expectInOrder(run, {R"({"event":"panel","name":"outmoves","open":true})",
                         R"({"event":"coins","value":2})",
                         R"({"event":"toast","text":"Purchase successful!"})",
@@ -127,7 +127,7 @@ TEST(SimSession, FiveMovesBoughtWithGemsPutTheLevelBackIntoPlay) {
 
 TEST(SimSession, AnAbortedReliveVideoGrantsNothing) {
     const SimRun run = sim(session(2, "--ads abort"),
-                        {"run 2.5", "swap 2 1 down", "run 3", "press Button_relive", "run 2", "screen", "quit"});
+                        {"run 2.5", "swap 2 1 down", "run 4", "press Button_relive", "run 2", "screen", "quit"});
     expectInOrder(run, {R"({"event":"panel","name":"outmoves","open":true})",
                         R"({"event":"ad","call":"open","placement":"level_fail_mfzs","kind":"video"})",
                         R"({"event":"ad","call":"result","placement":"level_fail_mfzs","result":1})",
