@@ -20,10 +20,12 @@
 #include "kerapo/Thread.h"
 #include "meta/LeversMain.h"
 #include "meta/MetaSessionHooks.h"
+#include "platform/OffersCall.h"
 #include "player/CLeversInfo.h"
 #include "player/CUserInfo.h"
 #include "player/ConfigManage.h"
 #include "player/PlayerSave.h"
+#include "session/KerapoSessionServices.h"
 #include "zp/FileUtils.h"
 
 namespace {
@@ -46,7 +48,11 @@ AppDelegate::AppDelegate(int languageIndex, bool ownServices)
       ownServices_(ownServices) {}
 
 AppDelegate::~AppDelegate() {
-    if (servicesStarted_) kerapo::Services::stop();
+    if (servicesStarted_) {
+        platform::OffersCall::setEndGameHandler(nullptr);
+        SessionServices::set(nullptr);
+        kerapo::Services::stop();
+    }
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
@@ -103,9 +109,12 @@ void AppDelegate::startServices() {
         return;
     }
     // The core (files, device values, channel configuration), the ad manager and the analytics
-    // back-end, which every screen reaches through the ad facade and the event helpers.
-    // (Social login has no screen in this game: nothing logs in.)
+    // back-end; then the game screen's ads and analytics through them. (Social login has no
+    // screen in this game: nothing logs in.)
     kerapo::Services::start();
+    SessionServices::set(std::make_shared<KerapoSessionServices>());
+    // The phone side's "end the game" (the window's close on the desktop).
+    platform::OffersCall::setEndGameHandler([] { Java_tz_gc_sugarbee_OffersCall_nativeEndGame(nullptr, nullptr); });
     MainLayer::setOrderEventHook([](const std::string& kind, int item, int price) {
         if (kind == "buy") kerapo::tj::DataTJManager::buy(std::to_string(item), 1, price);
         else kerapo::tj::DataTJManager::use(std::to_string(item), 1, price);

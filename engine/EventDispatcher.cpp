@@ -140,11 +140,17 @@ std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type) {
         std::sort(rank.begin(), rank.end());
         rank.erase(std::unique(rank.begin(), rank.end()), rank.end());
         if (Node* scene = Director::getInstance()->getRunningScene()) {
-            size_t next = 0;
-            scene->walkDrawOrder([&](Node* n) {
-                if (size_t* r = rankOf(n)) *r = next;
-                ++next;
-            });
+            if (rank.size() == 1) {
+                // One node: its rank orders nothing; only whether it is in the running scene counts.
+                for (const Node* n = rank.front().first; n; n = n->getParent())
+                    if (n == scene) rank.front().second = 0;
+            } else {
+                size_t next = 0;
+                scene->walkDrawOrder([&](Node* n) {
+                    if (size_t* r = rankOf(n)) *r = next;
+                    ++next;
+                });
+            }
         }
         // Listeners of nodes outside the running scene hear nothing.
         out.erase(std::remove_if(out.begin(), out.end(),

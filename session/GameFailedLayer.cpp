@@ -13,9 +13,7 @@
 #include "engine/UILayout.h"
 #include "player/ConfigManage.h"
 #include "session/GameMain.h"
-#include "common/AdManagerExt.h"
-#include "common/EventDataU.h"
-#include "kerapo/DataTJManager.h"
+#include "session/SessionServices.h"
 #include "session/UITips.h"
 
 using namespace engine;
@@ -48,7 +46,7 @@ bool GameFailedLayer::init(int lever) {
     char file[64];
     std::snprintf(file, sizeof file, "GUI/SugarBee_Failed_Ad_%d.json", ConfigManage::getLanguageIndex());
     if (!initPanel(game, lever, file, kFallback)) return false;
-    AdManagerExt::openInterstitialAd("level_fail", this);
+    SessionServices::get()->open("level_fail");
     return true;
 }
 
@@ -92,11 +90,11 @@ void GameFailedLayer::_widgetInit() {
             if (Node* parent = tryAgain->getParent()) parent->addChild(hand, 22);
         }, 5.0f, "hand");
     }
-    AdManagerExt::openBannerAd("level_fail_banner");
+    SessionServices::get()->open("level_fail_banner");
 }
 
 void GameFailedLayer::onTryAgain() {
-    EventDataU::onEvent("level_" + std::to_string(level), "restart");
+    SessionServices::get()->event("level_" + std::to_string(level), "restart");
     game->restartGame();
     layoutRoot->runAction(UITips::getCloseAction());
     runAction(Sequence::create({DelayTime::create(0.37f), RemoveSelf::create()}));
@@ -104,6 +102,6 @@ void GameFailedLayer::onTryAgain() {
 
 void GameFailedLayer::onClickClose() {
     GC_PLAY_EFFECT("sounds/tap.mp3", false);
-    AdManagerExt::openInterstitialAd("level_account", this);
+    SessionServices::get()->open("level_account");
     game->goBackLeverDirect(level, false, false, false);
 }

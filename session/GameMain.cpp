@@ -32,9 +32,7 @@
 #include "session/CChildren.h"
 #include "session/TeachLayer.h"
 #include "session/TeachProcess.h"
-#include "common/AdManagerExt.h"
-#include "common/EventDataU.h"
-#include "kerapo/DataTJManager.h"
+#include "session/SessionServices.h"
 #include "session/UITips.h"
 
 using namespace engine;
@@ -140,7 +138,7 @@ bool GameMain::init(bool gift, int lever) {
     board->setHandlerDelegate(this);
     board->setSessionOps(this);
 
-    showGiftPanel = gift && AdManagerExt::isAdReady("game_gift_banner") && SessionHooks::get().giftPanel;
+    showGiftPanel = gift && SessionServices::get()->isReady("game_gift_banner") && SessionHooks::get().giftPanel;
     if (showGiftPanel) {
         if (Node* panel = SessionHooks::get().giftPanel(this, level)) addChild(panel, 223);
         else showGiftPanel = false;
@@ -225,9 +223,9 @@ void GameMain::onEnter() {
     playVoice("sounds/SFX/cat_game_start_%d.mp3");
     if (!showGiftPanel) showStartBanner();
     if (leversMode == LEVERS_MODE_CHALLENGE) {
-        kerapo::tj::DataTJManager::startLevel("delicious_" + std::to_string(level));
+        SessionServices::get()->startLevel("delicious_" + std::to_string(level));
     } else {
-        kerapo::tj::DataTJManager::startLevel(std::to_string(level));
+        SessionServices::get()->startLevel(std::to_string(level));
         loadLesson();
     }
     if (addToolBox) {
@@ -335,7 +333,7 @@ void GameMain::showStartBanner() {
 }
 
 void GameMain::startPlay() {
-    AdManagerExt::openBannerAd("banner");
+    SessionServices::get()->open("banner");
     sessionState = STATE_PLAYING;
     board->onStart();
     startLesson();
@@ -363,7 +361,7 @@ void GameMain::onBackKey() {
 
 void GameMain::onExit() {
     AudioEngine::getInstance()->stopBackgroundMusic();
-    AdManagerExt::closeAd("banner");
+    SessionServices::get()->close("banner");
     unschedule("giftVideo");
     MainLayer::onExit();
 }

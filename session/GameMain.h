@@ -25,7 +25,6 @@
 
 #include "board/ChessHandlerDelegate.h"
 #include "board/MapsLoader.h"
-#include "common/AdManagerExt.h"
 #include "common/MainLayer.h"
 #include "session/SessionRules.h"
 #include "session/TeachDelegate.h"
@@ -333,7 +332,6 @@ private:
     bool teachStepPending = false;  // the next lesson step is scheduled
     std::optional<StarThresholds> thresholds;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // callbacks that may outlive the screen check it
-    AdManagerExt::Lifetime adLife;  // video callbacks go with the screen
 
     // ---- Nodes (children of the screen, owned by the tree) ----
     ChessLayer* board = nullptr;

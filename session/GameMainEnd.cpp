@@ -37,9 +37,7 @@
 #include "session/OutMovesLayer.h"
 #include "session/CBoss.h"
 #include "session/CChildren.h"
-#include "common/AdManagerExt.h"
-#include "common/EventDataU.h"
-#include "kerapo/DataTJManager.h"
+#include "session/SessionServices.h"
 
 using namespace engine;
 
@@ -89,21 +87,16 @@ void GameMain::gameWin() {
     sparks->setAutoRemoveOnFinish(true);
     addChild(sparks, 23);
     if (leversMode == LEVERS_MODE_CHALLENGE) {
-        kerapo::tj::DataTJManager::finishLevel("delicious_" + std::to_string(level), "");
+        SessionServices::get()->finishLevel("delicious_" + std::to_string(level), "");
         scheduleOnce([this](float) { addGameWin(); }, 1.0f, "winHandOff");
         return;
     }
-    kerapo::tj::DataTJManager::finishLevel(std::to_string(level), "");
-    CUserInfo* user = CUserInfo::sharedUserInfo();
-    const unsigned before = user->getUnlocks();
-    const unsigned count = static_cast<unsigned>(std::max(1, CLeversInfo::sharedLeversList()->size()));
-    const unsigned unlocks = std::min(std::max(before, static_cast<unsigned>(level + 1)), std::max(before, count));
-    user->setIsUnlockNewLever(false);
-    if (unlocks != before) {
-        // Written with the stars and the best score when the win panel shows: one result is one
-        // write.
-        user->setUnlocks(unlocks);
-        user->setIsUnlockNewLever(true);
+    SessionServices::get()->finishLevel(std::to_string(level), "");
+    // The next level opens now, with the stars of this win so far, in one write of profile and
+    // level list; the best score waits for the win panel, which seals a new one.
+    CUserInfo::sharedUserInfo()->setIsUnlockNewLever(false);
+    if (const LeverInfo* entry = CLeversInfo::sharedLeversList()->getItemByLever(level)) {
+        PlayerSave::saveLevelWin(level, std::max(entry->star, stars), entry->highest);
     }
     if (SessionHooks::get().levelCompleted) SessionHooks::get().levelCompleted(level);
     scheduleOnce([this](float) {
@@ -117,9 +110,9 @@ void GameMain::enterBonusTime() {
     GC_PLAY_EFFECT(languageName("sounds/SFX/reward_time_%d.mp3"), false);
     const std::vector<InPos> cells = board->randomGetBox(static_cast<int>(movesLeft));
     const std::string key = "level_" + std::to_string(level);
-    EventDataU::onEvent(key, "score_before_step", static_cast<int>(score));
-    EventDataU::onEvent(key, "level_left_step", static_cast<int>(movesLeft));
-    EventDataU::onEvent(key, "level_used_step", levelData.moves - static_cast<int>(movesLeft));
+    SessionServices::get()->eventNumber(key, "score_before_step", static_cast<int>(score));
+    SessionServices::get()->eventNumber(key, "level_left_step", static_cast<int>(movesLeft));
+    SessionServices::get()->eventNumber(key, "level_used_step", levelData.moves - static_cast<int>(movesLeft));
 
     std::vector<FiniteTimeAction*> steps = {DelayTime::create(1.0f)};
     const size_t marks = std::min(cells.size(), static_cast<size_t>(movesLeft));
@@ -181,7 +174,7 @@ void GameMain::doGameWinThing() {
 void GameMain::showGameWin() {
     if (leversMode == LEVERS_MODE_CHALLENGE) {
         nextGame();
-        AdManagerExt::openInterstitialAd("level_win", this);
+        SessionServices::get()->open("level_win");
         return;
     }
     GameWinLayer* panel = GameWinLayer::create(this, level);
@@ -190,9 +183,11 @@ void GameMain::showGameWin() {
         panel->setScore(score, static_cast<unsigned>(level));
         panel->setStarNumber(stars);
     }
-    // The best star count stays: a replay with fewer stars takes none away.
-    if (LeverInfo* entry = CLeversInfo::sharedLeversList()->getItemByLever(level)) entry->star = std::max(entry->star, stars);
-    PlayerSave::saveProgress();
+    // The best star count stays: a replay with fewer stars takes none away. Stars, best score
+    // and the opened level reach the disk in one write.
+    if (const LeverInfo* entry = CLeversInfo::sharedLeversList()->getItemByLever(level)) {
+        PlayerSave::saveLevelWin(level, std::max(entry->star, stars), static_cast<int>(score));
+    }
     SoundPlayer::getInstance()->playMusic("sounds/bgm_level_win.mp3", false);
     GC_PLAY_EFFECT("sounds/SFX/cheers.mp3", false);
     if (isLastLevel()) {
@@ -238,15 +233,15 @@ void GameMain::addGameFailed() {
         goBackLever(level, false, false);
         return;
     }
-    kerapo::tj::DataTJManager::failLevel(std::to_string(level), "");
+    SessionServices::get()->failLevel(std::to_string(level), "");
     sessionState = STATE_OVER;
     takeEnergy();
     GameFailedLayer* panel = GameFailedLayer::create(this, level);
     if (panel) addChild(panel, 2, TAG_END_PANEL);
     const std::string key = "level_" + std::to_string(level);
-    EventDataU::onEvent(key, "prop_used_failed", toolsUsed);
+    SessionServices::get()->eventNumber(key, "prop_used_failed", toolsUsed);
     toolsUsed = 0;
-    EventDataU::onEvent(key, "target_left_failed", goalTotal - static_cast<int>(score));
+    SessionServices::get()->eventNumber(key, "target_left_failed", goalTotal - static_cast<int>(score));
     if (child) child->out();
     if (boss) {
         boss->removeFromParent();
@@ -323,19 +318,19 @@ void GameMain::grantBoughtMoves() {
     if (boss) boss->idle();
     setMovesLeft(5);
     const OrderInfo* order = GameConfig::sharedConfig()->getOrderInfoByIndex(5);
-    kerapo::tj::DataTJManager::use("5", 1, order ? order->price : 38);
+    SessionServices::get()->use("5", 1, order ? order->price : 38);
 }
 
 // ---- Back to a map --------------------------------------------------------------------------
 
 void GameMain::goBackLever(int lever, bool open, bool justUnlocked) {
     if (leversMode == LEVERS_MODE_CHALLENGE) {
-        kerapo::tj::DataTJManager::failLevel("delicious_" + std::to_string(level), "");
+        SessionServices::get()->failLevel("delicious_" + std::to_string(level), "");
         CUserInfo::sharedUserInfo()->setCopyDlicCurLever(1);
         CUserInfo::sharedUserInfo()->saveUserInfo();
         justUnlocked = false;
     } else if (sessionState != STATE_OVER && movesMade > 0) {
-        kerapo::tj::DataTJManager::failLevel(std::to_string(level), "");
+        SessionServices::get()->failLevel(std::to_string(level), "");
         takeEnergy();
     }
     goBackLeverDirect(lever, open, justUnlocked, false);

@@ -20,9 +20,7 @@
 #include "player/CLeversInfo.h"
 #include "player/CUserInfo.h"
 #include "board/Candy.h"
-#include "common/AdManagerExt.h"
-#include "common/EventDataU.h"
-#include "kerapo/DataTJManager.h"
+#include "session/SessionServices.h"
 
 using namespace engine;
 
@@ -97,7 +95,7 @@ void GameMain::onPauseButton() {
     if (board->isLocked()) return;
     // A finished level (bonus time, panels) has nothing left to pause.
     if (sessionState == STATE_BONUS || sessionState == STATE_OVER || sessionState == STATE_CREATED) return;
-    EventDataU::onEvent("level_" + std::to_string(level), "stop");
+    SessionServices::get()->event("level_" + std::to_string(level), "stop");
     board->pause();
     if (GamePauseLayer* panel = GamePauseLayer::create(this, level)) addChild(panel, 2, TAG_PAUSE);
 }

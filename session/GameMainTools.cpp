@@ -15,9 +15,7 @@
 #include "player/CUserInfo.h"
 #include "player/RewardGrant.h"
 #include "session/GameMain.h"
-#include "common/AdManagerExt.h"
-#include "common/EventDataU.h"
-#include "kerapo/DataTJManager.h"
+#include "session/SessionServices.h"
 
 using namespace engine;
 using engine::ui::Helper;
@@ -111,7 +109,7 @@ void GameMain::onToolButton(int index) {
         board->cancleUsingTool();
         return;
     }
-    EventDataU::onEventClickBtn(300 + index);
+    SessionServices::get()->clickButton(300 + index);
     CUserInfo* user = CUserInfo::sharedUserInfo();
     if (user->getToolNum(index) > 0 || user->getCoins() >= static_cast<unsigned>(toolPrice(index))) useTool(index);
 }
@@ -135,14 +133,14 @@ void GameMain::onUseToolOk(int tool) {
     if (user->getToolNum(tool) >= 1) {
         user->addToolNum(-1, tool, false);
         user->saveUserInfo();
-        kerapo::tj::DataTJManager::use(std::to_string(tool), 1, price);
+        SessionServices::get()->use(std::to_string(tool), 1, price);
         ++toolsUsed;
     } else if (user->getCoins() >= static_cast<unsigned>(price)) {
         user->addCoins(-price, false);  // saves
         refreshCoins();
     }
     removeToolGlow();
-    EventDataU::onEventUseTool(level, tool);
+    SessionServices::get()->useTool(level, tool);
     setToolButtonsEnabled(true);
     refreshToolBadge(tool);
 }
@@ -164,7 +162,7 @@ bool GameMain::isGiftVideoShown() const { return videoButton && videoButton->isV
 
 void GameMain::updateGiftVideoButton(float) {
     if (!videoButton) return;
-    const bool offer = giftVideoAvailable && AdManagerExt::isVideoAvailable("game_gift_mfzs");
+    const bool offer = giftVideoAvailable && SessionServices::get()->canOfferVideo("game_gift_mfzs");
     videoButton->setVisible(offer);
     videoButton->setEnabled(offer);
     if (gameWood) gameWood->setVisible(offer);  // an empty sign is not shown
@@ -172,9 +170,12 @@ void GameMain::updateGiftVideoButton(float) {
 
 void GameMain::onGiftVideoButton() {
     if (!giftVideoAvailable) return;
-    EventDataU::onEvent("level_" + std::to_string(level), "gameGift");
-    // A video that ends after the screen is gone grants nothing.
-    AdManagerExt::openVideoAd("game_gift_mfzs", [this](auto, int result) { onGiftVideoResult(result); }, adLife);
+    SessionServices::get()->event("level_" + std::to_string(level), "gameGift");
+    std::weak_ptr<bool> alive = alive_;
+    SessionServices::get()->openVideo("game_gift_mfzs", [this, alive](int result) {
+        if (alive.expired()) return;  // the screen is gone: nothing is granted
+        onGiftVideoResult(result);
+    });
 }
 
 void GameMain::onGiftVideoResult(int result) {

@@ -4,9 +4,7 @@
 #include "engine/UILayout.h"
 #include "engine/UITextBMFont.h"
 #include "session/GameMain.h"
-#include "common/AdManagerExt.h"
-#include "common/EventDataU.h"
-#include "kerapo/DataTJManager.h"
+#include "session/SessionServices.h"
 #include "session/UITips.h"
 
 using namespace engine;
@@ -52,7 +50,7 @@ ui::Widget* GameOverLayer::getCollectBg() const {
 void GameOverLayer::onEnter() {
     Layer::onEnter();
     if (game) game->setPauseButtonEnabled(false);
-    AdManagerExt::closeAd("banner");
+    SessionServices::get()->close("banner");
 }
 
 void GameOverLayer::onExit() {

@@ -6,9 +6,7 @@
 #include "engine/UILayout.h"
 #include "player/ConfigManage.h"
 #include "session/GameMain.h"
-#include "common/AdManagerExt.h"
-#include "common/EventDataU.h"
-#include "kerapo/DataTJManager.h"
+#include "session/SessionServices.h"
 #include "session/UITips.h"
 
 using namespace engine;
@@ -56,8 +54,8 @@ bool GamePauseLayer::init(int lever) {
             restart->setEnabled(false);
         }
     }
-    AdManagerExt::openBannerAd("pause_banner");
-    AdManagerExt::openInterstitialAd("pause", this);
+    SessionServices::get()->open("pause_banner");
+    SessionServices::get()->open("pause");
     return true;
 }
 
@@ -66,9 +64,9 @@ void GamePauseLayer::bind(const std::string& name, const char* item, int stop, v
     if (!button) return;
     button->addTouchEventListener([this, item, stop, action](Ref*, ui::TouchEventType type) {
         if (type != ui::TouchEventType::ENDED) return;
-        kerapo::tj::DataTJManager::use(item, 1, 0);
+        SessionServices::get()->use(item, 1, 0);
         const bool challenge = game && game->getLeversMode() == LEVERS_MODE_CHALLENGE;
-        EventDataU::onEvent((challenge ? "level_delicious_" : "level_") + std::to_string(level), "stop_" + std::to_string(stop));
+        SessionServices::get()->event((challenge ? "level_delicious_" : "level_") + std::to_string(level), "stop_" + std::to_string(stop));
         (this->*action)();
     });
 }
@@ -79,7 +77,7 @@ void GamePauseLayer::onRestart() {
 }
 
 void GamePauseLayer::onBack() {
-    AdManagerExt::openInterstitialAd("choose_level", this);
+    SessionServices::get()->open("choose_level");
     game->goBackLever(level, false, false);
     removeFromParent();
 }
@@ -90,6 +88,6 @@ void GamePauseLayer::onResume() {
 }
 
 void GamePauseLayer::onExit() {
-    AdManagerExt::closeAd("pause_banner");
+    SessionServices::get()->close("pause_banner");
     Layer::onExit();
 }

@@ -13,10 +13,9 @@
 #include "player/CLeversInfo.h"
 #include "player/CUserInfo.h"
 #include "player/ConfigManage.h"
+#include "player/PlayerSave.h"
 #include "session/GameMain.h"
-#include "common/AdManagerExt.h"
-#include "common/EventDataU.h"
-#include "kerapo/DataTJManager.h"
+#include "session/SessionServices.h"
 #include "session/UITips.h"
 
 using namespace engine;
@@ -34,14 +33,6 @@ constexpr const char* kFallback = R"({"root": {"type": "Panel", "name": "Panel_r
     {"type": "Button", "name": "Button_next", "normal": "common/button.png", "title": "Next", "size": [160, 64],
      "scale9": true, "position": [470, 420]},
     {"type": "Button", "name": "Button_close", "normal": "common/button.png", "title": "X", "position": [560, 960]}]}})";
-
-// A whole-number position parameter of an ad placement, or `fallback`.
-int positionParam(const std::string& placement, const std::string& key, int fallback) {
-    const std::string text = AdManagerExt::getAdPositionParam(placement, key);
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    return text.empty() || !end || *end != 0 ? fallback : static_cast<int>(value);
-}
 
 }  // namespace
 
@@ -62,8 +53,9 @@ bool GameWinLayer::init(int lever) {
     if (!initPanel(game, lever, file, kFallback)) return false;
 
     // Interstitial on wins from "startLevel", every "intervalLevel" levels.
-    if (opensInterstitial(lever, positionParam("level_win", "startLevel", 3), positionParam("level_win", "intervalLevel", 1))) {
-        AdManagerExt::openInterstitialAd("level_win", this);
+    if (opensInterstitial(lever, SessionServices::get()->positionParam("level_win", "startLevel", 3),
+                          SessionServices::get()->positionParam("level_win", "intervalLevel", 1))) {
+        SessionServices::get()->open("level_win");
     }
     return true;
 }
@@ -90,7 +82,7 @@ void GameWinLayer::_widgetInit() {
     highScoreImage = Helper::seekWidgetByName<ui::ImageView>(panelRoot, "Image_highScore");
     if (highScoreImage) highScoreImage->setVisible(false);
     UITips::pulse(onRelease("Button_menu", [this] {
-        AdManagerExt::openInterstitialAd("choose_level", this);
+        SessionServices::get()->open("choose_level");
         game->goBackLever(level, false, false);
         removeFromParent();
     }), 1.0f);
@@ -100,7 +92,7 @@ void GameWinLayer::_widgetInit() {
             button->setEnabled(false);
         }
     }
-    AdManagerExt::openBannerAd("level_win_banner");
+    SessionServices::get()->open("level_win_banner");
 }
 
 void GameWinLayer::onClickClose() {
@@ -115,10 +107,10 @@ void GameWinLayer::setScore(unsigned score, unsigned lever) {
     shownScore = static_cast<int>(score * 0.5);
     targetScore = static_cast<int>(score);
     const std::string key = "level_" + std::to_string(lever);
-    EventDataU::onEvent(key, "score_after_step", static_cast<int>(score));
-    EventDataU::onEvent(key, "prop_used_finished", game ? game->getToolsUsed() : 0);
+    SessionServices::get()->eventNumber(key, "score_after_step", static_cast<int>(score));
+    SessionServices::get()->eventNumber(key, "prop_used_finished", game ? game->getToolsUsed() : 0);
     if (game) game->setToolsUsed(0);
-    kerapo::tj::DataTJManager::setUserLevel(static_cast<int>(lever));
+    SessionServices::get()->setUserLevel(static_cast<int>(lever));
 
     countStep = std::max(1, (targetScore - shownScore) / 100);
     schedule([this](float dt) { countUp(dt); }, 0.01f, "countUp");
@@ -171,6 +163,6 @@ void GameWinLayer::showSeal() {
 }
 
 void GameWinLayer::onExit() {
-    AdManagerExt::closeAd("level_win_banner");
+    SessionServices::get()->close("level_win_banner");
     GameOverLayer::onExit();
 }

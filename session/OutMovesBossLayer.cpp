@@ -6,9 +6,7 @@
 #include "engine/UILayout.h"
 #include "engine/UITextBMFont.h"
 #include "player/ConfigManage.h"
-#include "common/AdManagerExt.h"
-#include "common/EventDataU.h"
-#include "kerapo/DataTJManager.h"
+#include "session/SessionServices.h"
 
 using namespace engine;
 
@@ -41,17 +39,17 @@ bool OutMovesBossLayer::init(int lever) {
     char file[64];
     std::snprintf(file, sizeof file, "GUI/SugarBee_OutMovesBoss_Ad_%d.json", ConfigManage::getLanguageIndex());
     if (!initPanel(game, lever, file, kFallback)) return false;
-    if (reliveButton && AdManagerExt::isAdReady("level_fail_mfzs")) {
+    if (reliveButton && SessionServices::get()->isReady("level_fail_mfzs")) {
         reliveButton->setVisible(true);
         reliveButton->setEnabled(true);
     }
     bloodLabel = ui::Helper::seekWidgetByName<ui::TextBMFont>(layoutRoot, "BitmapLabel_blood");
     startCountdown();
-    AdManagerExt::openBannerAd("mfzs_fh_banner");
+    SessionServices::get()->open("mfzs_fh_banner");
     return true;
 }
 
 void OutMovesBossLayer::onExit() {
-    AdManagerExt::closeAd("mfzs_fh_banner");
+    SessionServices::get()->close("mfzs_fh_banner");
     _OutMoves::onExit();
 }

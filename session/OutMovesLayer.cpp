@@ -8,9 +8,7 @@
 #include "engine/UILayout.h"
 #include "engine/UIWidget.h"
 #include "player/ConfigManage.h"
-#include "common/AdManagerExt.h"
-#include "common/EventDataU.h"
-#include "kerapo/DataTJManager.h"
+#include "session/SessionServices.h"
 #include "session/UITips.h"
 
 using namespace engine;
@@ -68,18 +66,18 @@ bool OutMovesLayer::init(int lever) {
 
     startCountdown();
     schedule([this](float dt) { checkRelive(dt); }, 0.5f, "relive");
-    AdManagerExt::openBannerAd("mfzs_fh_banner");
+    SessionServices::get()->open("mfzs_fh_banner");
     return true;
 }
 
 void OutMovesLayer::checkRelive(float) {
     if (!reliveButton) return;
-    const bool offer = AdManagerExt::isVideoAvailable("level_fail_mfzs");
+    const bool offer = SessionServices::get()->canOfferVideo("level_fail_mfzs");
     reliveButton->setVisible(offer);
     reliveButton->setEnabled(offer);
 }
 
 void OutMovesLayer::onExit() {
-    AdManagerExt::closeAd("mfzs_fh_banner");
+    SessionServices::get()->close("mfzs_fh_banner");
     _OutMoves::onExit();
 }

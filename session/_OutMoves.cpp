@@ -8,9 +8,7 @@
 #include "engine/UITextBMFont.h"
 #include "player/CUserInfo.h"
 #include "session/GameMain.h"
-#include "common/AdManagerExt.h"
-#include "common/EventDataU.h"
-#include "kerapo/DataTJManager.h"
+#include "session/SessionServices.h"
 #include "session/UITips.h"
 
 using namespace engine;
@@ -87,21 +85,21 @@ void _OutMoves::tick(float) {
 
 void _OutMoves::onBuy() {
     stopCountdown();
-    EventDataU::onEvent("level_" + std::to_string(level), "morestep5");
+    SessionServices::get()->event("level_" + std::to_string(level), "morestep5");
     buyFiveMoves();
-    AdManagerExt::closeAd("mfzs_fh_banner");
+    SessionServices::get()->close("mfzs_fh_banner");
 }
 
 void _OutMoves::onRelive() {
     stopCountdown();
-    EventDataU::onEvent("level_" + std::to_string(level), "free");
-    AdManagerExt::openVideoAd("level_fail_mfzs", [this](auto, int result) {
-        // A video that was not watched to the end grants nothing (nor one that ends after the
-        // panel: its callback is dropped with the panel).
-        if (result != 0) return;
+    SessionServices::get()->event("level_" + std::to_string(level), "free");
+    std::weak_ptr<bool> still = alive;
+    SessionServices::get()->openVideo("level_fail_mfzs", [this, still](int result) {
+        // A video that was not watched to the end, or that ends after the panel, grants nothing.
+        if (result != 0 || still.expired()) return;
         CUserInfo::sharedUserInfo()->addCoins(38, false);  // saves
         buyFiveMoves();
-    }, adLife);
+    });
 }
 
 void _OutMoves::onGiveUp() {

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "common/AdManagerExt.h"
 #include "engine/Scene.h"
 
 class GameMain;
@@ -55,5 +54,5 @@ protected:
     bool counting = false;
     int secondsLeft = kCountdownSeconds;
     int level = 0;
-    AdManagerExt::Lifetime adLife;  // the relive video's callback goes with the panel
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);  // the relive video's callback checks it
 };

@@ -38,6 +38,8 @@
 #include "kerapo/Thread.h"
 #include "platform/Platform.h"
 #include "platform/ScriptedPlatform.h"
+#include "session/KerapoSessionServices.h"
+#include "session/SessionServices.h"
 #include "session/UITips.h"
 #include "tests/player/PlayerFixture.h"
 
@@ -45,8 +47,9 @@ namespace sessiontest {
 
 // ---- What the session asked of the services -------------------------------------------------
 
-// The scripted phone side with the real services layer on top; every analytics call and every
-// ad opened or closed through the facade is kept as a line: "startLevel 1", "event level_1 stop",
+// The scripted phone side with the real services layer on top, reached by the game screen as in
+// the game; every analytics call and every ad opened or closed through the facade is kept as a
+// line: "startLevel 1", "event level_1 stop",
 // "event level_1 score_after_step 300", "use 9 1 0", "open banner", "close banner",
 // "video game_gift_mfzs", "result game_gift_mfzs 0".
 struct ServiceCalls {
@@ -85,8 +88,10 @@ struct ServiceCalls {
             else calls.push_back(call + " " + placement);
         });
         kerapo::Services::start();
+        SessionServices::set(std::make_shared<KerapoSessionServices>());
     }
     void stop() {
+        SessionServices::set(nullptr);
         kerapo::Services::stop();
         AdManagerExt::setObserver(nullptr);
         platform::install(nullptr);

@@ -54,6 +54,7 @@
 #include "player/ConfigManage.h"
 #include "player/ScrambledRecord.h"
 #include "session/GameMain.h"
+#include "session/KerapoSessionServices.h"
 #include "tools/sim/BoardJson.h"
 #include "tools/sim/SimJson.h"
 #include "zp/FileUtils.h"
@@ -371,6 +372,8 @@ bool GameDriver::start(const FirstScreen& firstScreen) {
     });
     kerapo::Thread::useDirector();
     kerapo::Services::start();
+    // The game screen reaches them as the real game does.
+    SessionServices::set(std::make_shared<KerapoSessionServices>());
     MainLayer::setTextLookup([](const std::string& key) { return Strings::sharedStrings()->getStringForKey(key); });
     MainLayer::setOrderEventHook([](const std::string& kind, int item, int price) {
         if (kind == "buy") kerapo::tj::DataTJManager::buy(std::to_string(item), 1, price);
@@ -781,11 +784,13 @@ void GameDriver::shutDown() {
     Director::resetForTests();
     MainLooper::destroyForTests();
     engine::AudioEngine::getInstance()->setPlayListener(nullptr);
+    SessionServices::set(nullptr);
     kerapo::Services::stop();
     AdManagerExt::setObserver(nullptr);
     platform::install(nullptr);
     if (assetsSource_) engine::FileUtils::getInstance()->removeFileSource(assetsSource_.get());
 }
+
 
 }  // namespace
 
