@@ -143,7 +143,10 @@ bool LeversMain::init(int level, bool atOnce, bool sessionFlag) {
 
     auto* touches = EventListenerTouchOneByOne::create();
     touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
+    touches->onTouchBegan = [this](Touch* t, Event*) {
+        wake();
+        return onTouchBegan(t);
+    };
     touches->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
     touches->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
     touches->onTouchCancelled = [this](Touch* t, Event*) { onTouchEnded(t); };
@@ -151,17 +154,22 @@ bool LeversMain::init(int level, bool atOnce, bool sessionFlag) {
     dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
     auto* wheel = EventListenerScroll::create();
     wheel->onScroll = [this](EventScroll* e) {
+        wake();
         scrollByWheel(e->getScrollY());
         e->stopPropagation();
     };
     dispatcher->addEventListenerWithSceneGraphPriority(wheel, this);
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [this](KeyCode key, Event*) {
+        wake();
         if (key == KeyCode::KEY_BACK) onBack();
     };
     dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
 
-    schedule([this](float) { cull(); }, 0.0f, "cull");
+    schedule([this](float dt) {
+        cull();
+        countIdle(dt);
+    }, 0.0f, "cull");
     schedule([this](float dt) { checkVideos(dt); }, 2.0f, "videos");
 
     startAtOnce_ = atOnce;
@@ -782,6 +790,37 @@ void LeversMain::onTouchEnded(Touch*) {
         container_->runAction(EaseOut::create(MoveTo::create(std::fabs(speed_) / 50, {container_->getPositionX(), target}), 2.0f));
         wheelTarget_ = target;
     }
+}
+
+// ---- Resting --------------------------------------------------------------------------------
+
+std::vector<Node*> LeversMain::ambientNodes() const {
+    std::vector<Node*> nodes(decorations_.begin(), decorations_.end());
+    for (const auto& [level, bubble] : bubbleByLevel_) nodes.push_back(bubble);
+    if (marker_ != nullptr) nodes.push_back(marker_);
+    if (float_ != nullptr) {
+        if (ui::Widget* freeGem = float_->widget("Button_FreeGem")) nodes.push_back(freeGem);
+    }
+    return nodes;
+}
+
+void LeversMain::countIdle(float dt) {
+    // A popup over the map keeps its own animations going; the map rests under it all the same.
+    idleSeconds_ += dt;
+    if (resting_ || idleSeconds_ < kRestAfterSeconds || container_->getNumberOfRunningActions() > 0) {
+        return;
+    }
+    resting_ = true;
+    for (Node* node : ambientNodes()) node->pause();
+}
+
+void LeversMain::wake() {
+    idleSeconds_ = 0;
+    if (!resting_) {
+        return;
+    }
+    resting_ = false;
+    for (Node* node : ambientNodes()) node->resume();
 }
 
 // ---- Culling --------------------------------------------------------------------------------

@@ -131,6 +131,8 @@ public:
     int getSessionState() const { return sessionState; }
     bool isWon() const { return won; }
     int getGoalTotal() const { return goalTotal; }
+    // The level's best score from before this play's win was saved; -1 before a win.
+    int getBestBeforeWin() const { return bestBeforeWin; }
     int getToolsUsed() const { return toolsUsed; }
     void setToolsUsed(int n) { toolsUsed = n; }
     // Swaps accepted in this play.
@@ -323,6 +325,7 @@ private:
     bool won = false;
     bool hasBonusTime = false;
     int toolsUsed = 0;
+    int bestBeforeWin = -1;
     int movesMade = 0;
     bool showGiftPanel = false;
     bool giftVideoAvailable = true;

@@ -92,11 +92,13 @@ void GameMain::gameWin() {
         return;
     }
     SessionServices::get()->finishLevel(std::to_string(level), "");
-    // The next level opens now, with the stars of this win so far, in one write of profile and
-    // level list; the best score waits for the win panel, which seals a new one.
+    // The win is kept now, whatever comes after: the next level opens with this level's stars
+    // and score so far, in one write of profile and level list. The win panel compares the
+    // final score with the best from before this win for its seal.
     CUserInfo::sharedUserInfo()->setIsUnlockNewLever(false);
     if (const LeverInfo* entry = CLeversInfo::sharedLeversList()->getItemByLever(level)) {
-        PlayerSave::saveLevelWin(level, std::max(entry->star, stars), entry->highest);
+        bestBeforeWin = entry->highest;
+        PlayerSave::saveLevelWin(level, std::max(entry->star, stars), static_cast<int>(score));
     }
     if (SessionHooks::get().levelCompleted) SessionHooks::get().levelCompleted(level);
     scheduleOnce([this](float) {

@@ -1,5 +1,6 @@
 #include "session/GameWinLayer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/SoundPlayer.h"
@@ -116,10 +117,11 @@ void GameWinLayer::setScore(unsigned score, unsigned lever) {
     schedule([this](float dt) { countUp(dt); }, 0.01f, "countUp");
 
     if (LeverInfo* entry = CLeversInfo::sharedLeversList()->getItemByLever(static_cast<int>(lever))) {
-        if (entry->highest < static_cast<int>(score)) {
-            entry->highest = static_cast<int>(score);
-            newBest = true;
-        }
+        // The session may have saved part of this win already: the seal compares with the best
+        // from before it.
+        const int before = game && game->getBestBeforeWin() >= 0 ? game->getBestBeforeWin() : entry->highest;
+        newBest = before < static_cast<int>(score);
+        entry->highest = std::max(entry->highest, static_cast<int>(score));
     }
 }
 

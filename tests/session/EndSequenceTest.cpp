@@ -49,6 +49,10 @@ TEST_F(EndSequenceTest, AWinWithMovesLeftPlaysBonusTimeAndStoresTheResult) {
     EXPECT_EQ(services.count("event level_1 level_left_step 5"), 1);
     EXPECT_EQ(services.count("event level_1 level_used_step 1"), 1);
     EXPECT_EQ(services.count("finishLevel 1"), 1);
+    // The win is already kept whole: a kill during the bonus loses neither the opened level nor
+    // the score reached.
+    EXPECT_EQ(user->getUnlocks(), 2u);
+    EXPECT_EQ(CLeversInfo::sharedLeversList()->getItemByLever(1)->highest, static_cast<int>(game->getScore()));
     // The first marked cell carries the plus effect, the others the cross.
     advance(1.0 + 0.5 + 0.05);
     int plus = 0, cross = 0;

@@ -330,6 +330,11 @@ bool GameDriver::start(const FirstScreen& firstScreen) {
     common::useBuiltContent({}, true);
     files->setWritablePath(folder + "/");
     engine::UserDefault::setFilePath(folder + "/UserDefault.xml");
+    // One game per player's folder: a second one on it says so and does not start.
+    if (engine::UserDefault::getInstance()->getLoadState() == engine::UserDefault::LoadState::InUse) {
+        error("the game is already running: " + engine::UserDefault::getInstance()->getSaveProblem());
+        return false;
+    }
     if (!options_.assets.empty()) {
         assetsSource_ = std::make_unique<FolderSource>(options_.assets);
         files->addFileSource(assetsSource_.get(), FolderSource::kPriority);
