@@ -55,6 +55,7 @@ void EnergyShopLayer::refresh() {
         const bool below = user->getEnergys() < user->getMaxEnergys();
         timer->setVisible(below);
         timer->setString(GC_Tool::energyTimeText(static_cast<int>(user->getEnergySeconds())));
+        if (engine::ui::Widget* next = widget("Label_next")) next->setVisible(below);
     }
 }
 

@@ -166,12 +166,12 @@ void LeversCopyDlic::refreshButtons() {
     if (start != nullptr) start->setVisible(withPlay && !finished);
     if (coin != nullptr) coin->setVisible(!withPlay && !finished);
     if (shareButton != nullptr) shareButton->setVisible(finished && OffersHeler::isSupportWxShare());
-    if (auto* count = dynamic_cast<engine::ui::TextBMFont*>(seek(float_, "LabelFnt_count"))) {
-        count->setString(std::to_string(plays));
+    if (engine::ui::Widget* count = seek(float_, "LabelFnt_count")) {
+        MetaPopup::setText(count, std::to_string(plays));
         count->setVisible(plays > 0);
     }
     if (engine::ui::Widget* back = seek(float_, "bg_count")) back->setVisible(plays > 0);
-    if (auto* cost = dynamic_cast<engine::ui::TextAtlas*>(seek(float_, "AtlasLabel_cost"))) cost->setString("30");
+    MetaPopup::setText(seek(float_, "AtlasLabel_cost"), std::to_string(CopyDlicProgress::kGemPrice));
 }
 
 void LeversCopyDlic::onEnter() {

@@ -40,10 +40,8 @@ bool OutMovesCpoyDlicLayer::init(int level, std::function<void()> onGiveUp) {
     if (!initPopup("out_moves_cpoy_dlic", layoutName(kLayout), kVeilAlpha)) return false;
     onButton("Button_buy", [this] { buy(); });
     onButton("Button_close", [this] { giveUp(); });
-    if (auto* cost = widget<engine::ui::TextAtlas>("AtlasLabel_cost")) {
-        const OrderInfo* order = GameConfig::sharedConfig()->getOrderInfoByIndex(kOrder);
-        cost->setString(std::to_string(order != nullptr ? order->price : 38));
-    }
+    const OrderInfo* order = GameConfig::sharedConfig()->getOrderInfoByIndex(kOrder);
+    setText(widget("AtlasLabel_cost"), std::to_string(order != nullptr ? order->price : 38));
     buildStrip();
     MetaServices::openInterstitial("level_fail");
     return true;

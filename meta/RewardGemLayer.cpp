@@ -40,6 +40,7 @@ bool RewardGemLayer::init(int gems) {
     auto* label = engine::Label::createWithBMFont("GUI/fonts/fontShopCurrentGem.fnt", text);
     label->setName("amount");
     label->setPosition(at.x, at.y - 130);
+    label->setScale(1.6f);
     layout_->addChild(label, 5);
     auto* touches = engine::EventListenerTouchOneByOne::create();
     touches->setSwallowTouches(true);

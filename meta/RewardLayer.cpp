@@ -49,7 +49,7 @@ void RewardLayer::pick(int index) {
     grantRewardRecorded(1, gems, false, [this] {
         if (LeverInfo* info = CLeversInfo::sharedLeversList()->getItemByLever(level_)) {
             info->rewardFlag = REWARD_TAKEN;
-            CLeversInfo::sharedLeversList()->saveLeverList();
+            CLeversInfo::sharedLeversList()->stageLeverList();
         }
     });
     MetaServices::bonusGems(gems, 8);

@@ -70,7 +70,7 @@ std::string RotaryResultLayer::descriptionPicture(int type) {
     return name;
 }
 
-bool RotaryResultLayer::isAmountShown() const { return type_ != 13 && type_ != 14 && type_ != 111; }
+bool RotaryResultLayer::isAmountShown() const { return type_ != 13 && type_ != 14 && type_ != 111 && amount_ > 0; }
 
 void RotaryResultLayer::setStrSpIcon(const std::string& path) {
     icon_ = path;

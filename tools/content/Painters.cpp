@@ -6,6 +6,7 @@
 #include <map>
 
 #include "tools/content/Characters.h"
+#include "tools/content/MetaArt.h"
 #include "tools/content/PaintKit.h"
 #include "tools/content/Pieces.h"
 #include "tools/content/ScreenArt.h"
@@ -107,6 +108,7 @@ const std::map<std::string, Painter>& painters() {
         addMapPainters(t);
         addCreaturePainters(t);
         addCharacterPainters(t);
+        addMetaPainters(t);
         return t;
     }();
     return table;
