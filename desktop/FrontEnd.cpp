@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "desktop/BoardScene.h"
+#include "desktop/GameScene.h"
+#include "desktop/ScreenshotPlay.h"
 #include "desktop/GLRenderer.h"
 #include "desktop/GameWindow.h"
 #include "desktop/LoopStats.h"
@@ -83,8 +84,10 @@ std::string usageText() {
            "  --screenshot FILE  no window: writes a PNG of the frame at --after seconds (default 1)\n"
            "  --input WHAT@T     (repeatable) tap:X,Y  drag:X,Y,DY  wheel:STEPS  back\n"
            "                     at T virtual seconds, in design points\n"
+           "  --press T:NAME     (repeatable, with --screenshot) presses the button NAME at T seconds\n"
            "  --run-for SECONDS  ends the game after that many seconds of wall-clock time\n"
-           "  --autoplay         drags pieces with a simulated mouse (for measurements)\n"
+           "  --autoplay         drags pieces with a simulated mouse (for measurements); with\n"
+           "                     --screenshot, a simple player swaps whenever the board is at rest\n"
            "  --autoscroll       turns a simulated mouse wheel from 3 s on (for measurements)\n"
            "  --stats            prints frame, CPU and memory figures at the end, one JSON line\n"
            "  --fit MODE         letterbox (the window's default: proportions kept, a backdrop\n"
@@ -162,6 +165,14 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
             options.mute = true;
         } else if (a == "--autoplay") {
             options.autoplay = true;
+        } else if (a == "--press") {
+            if (!value(v)) return false;
+            const size_t colon = v.find(':');
+            if (colon == std::string::npos || !readNumber(v.substr(0, colon), n) || n < 0 || colon + 1 >= v.size()) {
+                error = "--press takes SECONDS:NAME, not '" + v + "'";
+                return false;
+            }
+            options.presses.emplace_back(static_cast<float>(n), v.substr(colon + 1));
         } else if (a == "--autoscroll") {
             options.autoscroll = true;
         } else if (a == "--stats") {
@@ -288,7 +299,8 @@ FrontEnd::~FrontEnd() {
 
 engine::Scene* FrontEnd::makeFirstScene() {
     if (sceneFactory_) return sceneFactory_(options_);
-    return createBoardScene(options_.level);
+    // A bot plays the board for measurements: no lesson stands in its way.
+    return createGameScene(options_.level, GameSceneOptions{.lessons = !options_.autoplay});
 }
 
 int FrontEnd::run() {
@@ -321,13 +333,16 @@ int FrontEnd::runOffscreen() {
     engine::Scene* scene = makeFirstScene();
     if (!scene) return 2;
     director->runWithScene(scene);
-    // The scripted input, each at its moment, then the rest of the time.
-    for (const ScriptedInput& input : options_.inputs) {
-        if (input.at > options_.after) break;
-        director->advance(static_cast<float>(input.at - director->getTotalTime()));
-        injectScripted(input, true);
+    // Frame by frame: the scripted input, each at its moment, presses of named buttons, and the
+    // simple player of --autoplay.
+    ScreenshotPlay play(options_);
+    size_t nextInput = 0;
+    while (director->getTotalTime() < options_.after - 1e-6 && !director->isEnded()) {
+        while (nextInput < options_.inputs.size() && options_.inputs[nextInput].at <= director->getTotalTime() + 1e-6)
+            injectScripted(options_.inputs[nextInput++], true);
+        director->step(static_cast<float>(std::min<double>(kFrame, options_.after - director->getTotalTime())));
+        play.afterFrame();
     }
-    director->advance(static_cast<float>(options_.after - director->getTotalTime()));
     renderer.recordTree(director->getRunningScene());
     surface.bind();
     renderer.draw(placementOf(*view));

@@ -14,10 +14,11 @@ std::vector<std::pair<std::string, bool>> levelButtons(const Json::Value& screen
     return out;
 }
 
+// The level's lesson covers the screen, so the pause panel is opened with the back key.
 TEST(SimApp, FromTheHomeScreenThroughTheMapIntoALevelAndBack) {
     const SimRun run = runSim(app("--set unlocks=3"),
                               {"run 1.5", "press Button_Start", "run 0.5", "screen", "press level_2", "run 0.6",
-                               "press Button_play", "run 4", "press Button_pause", "run 0.6", "press Button_back", "run 1",
+                               "press Button_play", "run 4", "back", "run 0.6", "press Button_back", "run 1",
                                "screen", "back", "run 0.5", "screen", "quit"});
     expectLinesInOrder(run, {R"({"event":"scene","name":"home"})", R"({"event":"scene","name":"map"})",
                              R"({"event":"screen","name":"map","panels":[]})",
