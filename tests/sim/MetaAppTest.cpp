@@ -63,6 +63,19 @@ TEST(SimMeta, TheWheelsSpinsComeBackTheNextDay) {
     EXPECT_TRUE(twenty) << run.raw.substr(0, 4000);
 }
 
+TEST(SimMeta, FreeGemsPayOnlyForAWatchedVideo) {
+    const std::vector<std::string> commands = {"run 1.5", "press Button_Start", "run 3", "press Button_FreeGem", "run 2.5",
+                                               "press Button_get", "run 3", "profile", "quit"};
+    const SimRun watched = runSim(app("--set unlocks=7 --set coins=0"), commands);
+    expectLinesInOrder(watched, {R"({"event":"panel","name":"gift_shop_free","open":true})",
+                                 R"({"event":"ad","call":"open","placement":"home_mfzs"})", R"({"event":"coins","value":10})",
+                                 R"({"event":"profile","coins":10})"});
+    const SimRun aborted = runSim(app("--ads abort --set unlocks=7 --set coins=0"), commands);
+    expectLinesInOrder(aborted, {R"({"event":"ad","call":"result","placement":"home_mfzs","result":1})",
+                                 R"({"event":"profile","coins":0})"});
+    EXPECT_FALSE(anyLine(aborted, R"({"event":"coins"})"));
+}
+
 TEST(SimMeta, AChallengeRunToItsEnd) {
     // Seven easy challenge levels (one swap wins each) and gates that open early.
     std::vector<std::string> commands = toMap();
