@@ -50,7 +50,7 @@ LeversCopyDlic* LeversCopyDlic::create() { return create(MapRoute{}); }
 
 LeversCopyDlic* LeversCopyDlic::create(const MapRoute& route) {
     auto* screen = new LeversCopyDlic();
-    if (!screen->init(route, route.justUnlocked)) {
+    if (!screen->initWith(route, route.justUnlocked)) {
         delete screen;
         return nullptr;
     }
@@ -83,7 +83,7 @@ engine::Vec2 LeversCopyDlic::levelPlace(int level) {
     return kPlaces[level - 1];
 }
 
-bool LeversCopyDlic::init(const MapRoute& route, bool returning) {
+bool LeversCopyDlic::initWith(const MapRoute& route, bool returning) {
     if (!engine::Layer::init()) return false;
     route_ = route;
     returning_ = returning;
