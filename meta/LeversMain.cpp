@@ -91,7 +91,7 @@ std::string unlockRewardKey(int level) {
 
 LeversMain* LeversMain::create(int level, bool startAtOnce, bool sessionFlag) {
     auto* map = new LeversMain();
-    if (!map->init(level, startAtOnce, sessionFlag)) {
+    if (!map->initMap(level, startAtOnce, sessionFlag)) {
         delete map;
         return nullptr;
     }
@@ -109,7 +109,7 @@ LeversMain* LeversMain::createForRoute(const MapRoute& route) {
     return map;
 }
 
-bool LeversMain::init(int level, bool atOnce, bool sessionFlag) {
+bool LeversMain::initMap(int level, bool atOnce, bool sessionFlag) {
     if (!MainLayer::init()) {
         return false;
     }
