@@ -42,6 +42,21 @@ TEST(SimMeta, SevenDaysOfSignInThenTheCycleStartsAgain) {
     EXPECT_EQ(rewardPopups, 8) << "one claim a day";
 }
 
+TEST(SimMeta, OnceOfferedTheSignInOpensOnTheFirstMapEntryOfEachDay) {
+    std::vector<std::string> commands = toMap();
+    for (const char* c : {"press Button_Login", "run 1", "press Button_close", "run 0.6", "press Button_back", "run 1",
+                          "press Button_Start", "run 1.5", "screen", "sleep 86400", "press Button_back", "run 1",
+                          "press Button_Start", "run 1.5", "screen", "quit"}) {
+        commands.push_back(c);
+    }
+    const SimRun run = runSim(app("--set unlocks=7"), commands);
+    // Offered today already: not again; the next day's first entry opens it by itself.
+    expectLinesInOrder(run, {R"({"event":"panel","name":"login","open":false})",
+                             R"({"event":"screen","name":"map","panels":[]})", R"({"event":"scene","name":"map"})",
+                             R"({"event":"panel","name":"login","open":true})",
+                             R"({"event":"screen","name":"map","panels":["login"]})"});
+}
+
 TEST(SimMeta, TheWheelsSpinsComeBackTheNextDay) {
     std::vector<std::string> commands = toMap();
     for (const char* c : {"press Button_Rotary", "run 1", "press Button_Chou", "run 6", "touch 320 100", "run 1", "press Button_Chou",
