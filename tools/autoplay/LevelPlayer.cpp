@@ -25,9 +25,9 @@
 #include "player/CLeversInfo.h"
 #include "player/CUserInfo.h"
 #include "player/ConfigManage.h"
+#include "session/CBoss.h"
 #include "session/GameMain.h"
 #include "session/SelectorElem.h"
-#include "session/SessionPerson.h"
 #include "session/TeachLayer.h"
 #include "tools/autoplay/AutoplayBot.h"
 

@@ -22,10 +22,9 @@ namespace content {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kPageHeight = 1136;
 constexpr float kRound = lever_map::kRoundHeight;
-constexpr float kScaleX = 1.4285f, kScaleY = 1.43f;
+constexpr float kScaleY = 1.43f;  // the game stretches a page by 1.4285 across and this up
 constexpr float kRoadHalf = 30;     // map units
 constexpr float kRoadEdge = 6;
 
@@ -142,12 +141,14 @@ RoadHit nearestOnRoad(Vec2 p, const std::vector<const Segment*>& near) {
         const float bx = seg->b.x - seg->a.x, by = seg->b.y - seg->a.y;
         const float len2 = std::max(bx * bx + by * by, 1e-6f);
         const float h = std::clamp(((p.x - seg->a.x) * bx + (p.y - seg->a.y) * by) / len2, 0.0f, 1.0f);
-        const float d = std::hypot(p.x - seg->a.x - bx * h, p.y - seg->a.y - by * h);
-        if (d < hit.d) {
-            hit.d = d;
+        const float dx = p.x - seg->a.x - bx * h, dy = p.y - seg->a.y - by * h;
+        const float d2 = dx * dx + dy * dy;
+        if (d2 < hit.d) {
+            hit.d = d2;
             hit.s = seg->s0 + (seg->s1 - seg->s0) * h;
         }
     }
+    hit.d = std::sqrt(hit.d);
     return hit;
 }
 std::vector<const Segment*> segmentsNear(float y0, float y1, float reach) {
@@ -220,12 +221,15 @@ std::vector<Thing> sceneryNear(float y0, float y1) {
                 if (nearestOnRoad(at, near).d < kRoadHalf + 42) continue;
                 bool clear = true;
                 for (const Pond& pond : ponds) clear = clear && pondDistance(at, pond) > 34;
+                auto farFrom = [&at](float x, float y, float distance) {
+                    return (at.x - x) * (at.x - x) + (at.y - y) * (at.y - y) > distance * distance;
+                };
                 for (const auto& spot : lever_map::kDecorations) {
-                    const float sy = float(spot.y) + float(spot.page) * kPageHeight + float(round) * kRound;
-                    clear = clear && std::hypot(at.x - float(spot.x), at.y - sy) > 95;
+                    clear = clear && farFrom(float(spot.x), float(spot.y) + float(spot.page) * kPageHeight + float(round) * kRound, 95);
                 }
                 for (const auto& row : lever_map::kLeverTable) {
-                    clear = clear && std::hypot(at.x - float(row.x), at.y - (float(row.y) + float(round) * kRound)) > 78;
+                    if (!clear) break;
+                    clear = farFrom(float(row.x), float(row.y) + float(round) * kRound, 78);
                 }
                 if (!clear) continue;
                 const Theme& th = theme(int(std::floor(at.y / kPageHeight)));
@@ -345,6 +349,15 @@ void paintMapArea(Canvas& c, float yBottom, float yTop) {
     auto toPixel = [=](Vec2 m) { return Vec2{m.x / sx, (yTop - m.y) / sy}; };
     const std::vector<const Segment*> near = segmentsNear(yBottom - 60, yTop + 60, kRoadHalf + 40);
     const std::vector<Pond> ponds = pondsNear(yBottom - 200, yTop + 200);
+    // The road's segments near each row of pixels, so that a pixel looks at a handful only.
+    std::vector<std::vector<const Segment*>> rows(size_t(c.height()));
+    const float reach = kRoadHalf + 40;
+    for (const Segment* seg : near) {
+        const float lo = std::min(seg->a.y, seg->b.y) - reach, hi = std::max(seg->a.y, seg->b.y) + reach;
+        const int first = std::max(0, int(std::floor((yTop - hi) / sy)));
+        const int last = std::min(c.height() - 1, int(std::ceil((yTop - lo) / sy)));
+        for (int row = first; row <= last; ++row) rows[size_t(row)].push_back(seg);
+    }
     c.wash([&](Vec2 px) {
         const Vec2 m = toMap(px);
         // Ground: the theme's grass, patchy, with fine blades.
@@ -371,7 +384,7 @@ void paintMapArea(Canvas& c, float yBottom, float yTop) {
             }
         }
         // The road: a caramel band with a darker edge, sugar dots down its middle.
-        const RoadHit hit = nearestOnRoad(m, near);
+        const RoadHit hit = nearestOnRoad(m, rows[size_t(std::clamp(int(px.y), 0, c.height() - 1))]);
         const float edge = hit.d - kRoadHalf;
         if (edge < 3) {
             col = mix(col, scaled(ground, 0.7f), clamp01((3 - edge) / 3) * 0.6f);  // its shadow
@@ -426,6 +439,8 @@ void paintBottom(Canvas& c) {
 // Above the last page: a bank of clouds with a rainbow and a sign for the levels to come.
 void paintTop(Canvas& c, int language) {
     const float w = float(c.width()), h = float(c.height());
+    // A sky over the whole picture: its lower edge meets the last page, whatever page that is.
+    c.wash([h](Vec2 p) { return mix(rgb(150, 206, 255), rgb(232, 244, 255), clamp01(p.y / h)); });
     // The rainbow behind.
     const Color bands[6] = {rgb(255, 90, 90), rgb(255, 170, 60), rgb(255, 230, 80), rgb(120, 210, 90), rgb(90, 170, 250), rgb(170, 110, 240)};
     for (int k = 0; k < 6; ++k) {
@@ -439,6 +454,13 @@ void paintTop(Canvas& c, int language) {
         const float r = 50 + 60 * valueNoise(float(k), float(k) * 0.5f, 13);
         c.fill([=](Vec2 p) { return sdCircle({p.x - x, p.y - y}, r); }, [=](Vec2 p, float) {
             return mix(rgb(255, 255, 255), rgb(226, 226, 250), clamp01((p.y - y + r) / (2 * r)));
+        });
+    }
+    // The lowest clouds sit on the edge where the page begins.
+    for (int k = 0; k < 11; ++k) {
+        const float x = k * 64.0f + 10, y = h - 20 + 14 * std::sin(k * 1.7f);
+        c.fill([=](Vec2 p) { return sdCircle({p.x - x, p.y - y}, 50); }, [=](Vec2 p, float) {
+            return mix(rgb(255, 255, 255), rgb(226, 230, 250), clamp01((p.y - y + 50) / 100));
         });
     }
     for (int k = 0; k < 9; ++k) {
