@@ -195,12 +195,13 @@ bool GameMain::handlerTouchAction(Vec2 point, const std::string& action, const s
         return true;
     }
     if (action != "click") return true;
-    const int gift = name == "tool1" ? 0 : name == "tool2" ? 1 : name == "tool3" ? 2 : name == "tool4" ? 3 : -1;
+    const int gift = name == "tool1" ? 0 : name == "tool2" ? 1 : name == "tool3" ? 2 : name == "tool4" ? 3 : name == "tool5" ? 4 : -1;
     if (gift >= 0) {
         CUserInfo::sharedUserInfo()->addToolNum(1, gift, false);
         CUserInfo::sharedUserInfo()->saveUserInfo();
         onToolButton(gift);
-        if (gift == 0) {
+        if (gift == 0 || gift == 4) {
+            // The board refresh and the five moves act at once; the next step follows at rest.
             sessionState = STATE_TEACH_STEP;
         } else {
             // The booster now waits for its target, which the next step shows.
