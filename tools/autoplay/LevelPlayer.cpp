@@ -227,7 +227,6 @@ PlayResult LevelPlayer::play(const PlayJob& job) {
     CountingHandler handler(game);
     board->setHandlerDelegate(&handler);
 
-    r.lesson = game->getTeachLayer() ? 0 : -1;
     double t = 0;
     int wait = 0;  // frames to let pass after a gesture before looking again
     while (!state_->decided && t < kPlayLimit) {
@@ -239,6 +238,7 @@ PlayResult LevelPlayer::play(const PlayJob& job) {
             continue;
         }
         if (TeachLayer* lesson = lessonOf(game)) {
+            if (r.lesson < 0) r.lesson = 0;
             if (followLesson(lesson)) wait = 2;
             continue;
         }
@@ -254,7 +254,7 @@ PlayResult LevelPlayer::play(const PlayJob& job) {
         handler.settled = false;
         wait = 2;
     }
-    if (r.lesson == 0 && !game->getTeachLayer()) r.lesson = 1;
+    if (r.lesson == 0 && !lessonOf(game)) r.lesson = 1;
     r.decided = state_->decided;
     r.won = state_->won;
     r.movesLimit = game->getLevelData().moves;
