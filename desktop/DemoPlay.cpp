@@ -3,6 +3,7 @@
 #include "desktop/BoardScene.h"
 #include "engine/Director.h"
 #include "engine/Random.h"
+#include "engine/Scene.h"
 
 namespace desktop {
 namespace {
@@ -13,9 +14,9 @@ constexpr float kFrame = 1.0f / 60;
 
 DemoPlay::DemoPlay(int level, long seed, int dragEvery) : level_(level), seed_(seed), dragEvery_(dragEvery) {}
 
-void DemoPlay::start() {
+void DemoPlay::start(engine::Scene* scene) {
     engine::Random::seedAll(seed_);
-    engine::Director::getInstance()->runWithScene(createBoardScene(level_));
+    engine::Director::getInstance()->runWithScene(scene ? scene : createBoardScene(level_));
 }
 
 void DemoPlay::drag() {

@@ -10,13 +10,18 @@
 //   for (int i = 0; i < 600; ++i) { renderer.beginFrame(); play.step(); renderer.draw(placement); }
 #pragma once
 
+namespace engine {
+class Scene;
+}
+
 namespace desktop {
 
 class DemoPlay {
 public:
     DemoPlay(int level, long seed, int dragEvery = 45);
-    // Seeds the random sources and runs the level's board scene (the director must be fresh).
-    void start();
+    // Seeds the random sources and runs `scene`, or the level's board scene when null (the
+    // director must be fresh).
+    void start(engine::Scene* scene = nullptr);
     // One frame, with a drag when one is due.
     void step();
     // One frame with no drag (an idle player).

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "desktop/BoardScene.h"
+#include "desktop/DemoPlay.h"
 #include "desktop/GLRenderer.h"
 #include "desktop/GameWindow.h"
 #include "desktop/LoopStats.h"
@@ -54,7 +55,8 @@ std::string usageText() {
            "  --mute             no sound\n"
            "  --screenshot FILE  no window: writes a PNG of the frame at --after seconds (default 1)\n"
            "  --run-for SECONDS  ends the game after that many seconds of wall-clock time\n"
-           "  --autoplay         drags pieces with a simulated mouse (for measurements)\n"
+           "  --autoplay         drags pieces with a simulated mouse (for measurements); with\n"
+           "                     --screenshot, a drag every 1.5 s and every frame drawn\n"
            "  --stats            prints frame, CPU and memory figures at the end, one JSON line\n"
            "  --fit MODE         letterbox (the window's default: proportions kept, a backdrop\n"
            "                     around) or exact (stretched over the window; screenshots' default)\n"
@@ -203,17 +205,32 @@ int FrontEnd::runOffscreen() {
     GLRenderer renderer;
     if (!renderer.init()) return 2;
     renderer.setDesignSize(design);
+    renderer.setRedrawMode(options_.redraw);
     engine::RefPtr<engine::GLView> view(
         engine::GLView::createWithRect("Tivra", engine::Rect(0, 0, static_cast<float>(width), static_cast<float>(height))));
     applyFit(*view, design, fit);
     renderer.setPlacement(placementOf(*view));
-    engine::Scene* scene = makeFirstScene();
-    if (!scene) return 2;
-    director->runWithScene(scene);
-    director->advance(options_.after);
-    renderer.recordTree(director->getRunningScene());
+    const Placement placement = placementOf(*view);
     surface.bind();
-    renderer.draw(placementOf(*view));
+    if (options_.autoplay) {
+        // A long play drawn frame by frame as the window draws it, a drag every 1.5 s.
+        director->setRenderer(&renderer);
+        DemoPlay demo(options_.level, options_.seed.value_or(1), 90);
+        demo.start(makeFirstScene());
+        for (long frame = 0; frame < std::lround(options_.after * 60); ++frame) {
+            renderer.beginFrame();
+            demo.step();
+            renderer.draw(placement);
+        }
+        director->setRenderer(nullptr);
+    } else {
+        engine::Scene* scene = makeFirstScene();
+        if (!scene) return 2;
+        director->runWithScene(scene);
+        director->advance(options_.after);
+        renderer.recordTree(director->getRunningScene());
+        renderer.draw(placement);
+    }
     const bool ok = writePng(options_.screenshot, renderer.readPixels(width, height), width, height);
     engine::logInfo("desktop", "screenshot at %.3f s: %s (%zu draw calls, %s)", director->getTotalTime(),
                     options_.screenshot.c_str(), renderer.getStats().drawCalls, surface.describe().c_str());

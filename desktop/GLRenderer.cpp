@@ -658,7 +658,6 @@ void GLRenderer::useBlend(Blend blend) {
 
 void GLRenderer::beginDrawing(const Placement& placement) {
     stats_ = {};
-    stats_.vertices = recorded().vertices().size();
     glViewport(0, 0, placement.width, placement.height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -797,6 +796,7 @@ void GLRenderer::drawCommands(const PixelRect& rect, const Placement& placement,
             for (const auto& [from, to] : runs_) {
                 glDrawArrays(GL_TRIANGLES, static_cast<GLint>(from), static_cast<GLsizei>(to - from));
                 ++stats_.drawCalls;
+                stats_.vertices += to - from;
             }
             break;
         }
