@@ -1,32 +1,78 @@
 #include "board/BoardModel.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <string>
+
+#include "board/ChessGeometry.h"
+
+// ---- Pieces -----------------------------------------------------------------------------------
+
+bool ModelPiece::canFall() const {
+    switch (kind) {
+        case KIND_CANDY:
+        case KIND_PAPER_CANDY: return !frozen;
+        case KIND_GHOST:
+        case KIND_GEM: return true;
+        default: return false;
+    }
+}
 
 ModelPiece ModelPiece::candy(int color, int kind, bool frozen) {
     ModelPiece p;
     p.kind = kind;
     p.color = color;
     p.frozen = frozen;
-    p.canFall = !frozen;
-    p.canTouch = !frozen;
-    p.ropeHolds = true;
     return p;
 }
 
-const ModelCell& BoardModel::at(int ix, int iy) const {
+ModelPiece ModelPiece::stone(int hits) {
+    ModelPiece p;
+    p.kind = KIND_STONE;
+    p.hits = hits < 1 ? 1 : hits > 3 ? 3 : hits;
+    return p;
+}
+
+ModelPiece ModelPiece::ghost(int recipe) {
+    ModelPiece p;
+    p.kind = KIND_GHOST;
+    p.color = recipe;
+    p.blood = 2;
+    return p;
+}
+
+ModelPiece ModelPiece::cannon(int dir) {
+    ModelPiece p;
+    p.kind = KIND_CANNON;
+    p.dir = dir & 3;
+    return p;
+}
+
+ModelPiece ModelPiece::gem() {
+    ModelPiece p;
+    p.kind = KIND_GEM;
+    return p;
+}
+
+// ---- Questions --------------------------------------------------------------------------------
+
+const ModelCell& BoardModel::offGrid() {
     static const ModelCell kOffGrid{};
-    if (ix < 0 || ix >= kBoardCols || iy < 0 || iy >= kBoardRows) return kOffGrid;
-    return cells[ix + kBoardCols * iy];
+    return kOffGrid;
 }
 
 bool BoardModel::ropeBetween(InPos a, InPos b) const {
     if (a.iy == b.iy) {
         const InPos right = a.ix > b.ix ? a : b;
-        return right.isOnGrid() && right.ix > 0 && at(right).ropeLeft;
+        return ropeOf(right, false) > 0;
     }
     const InPos upper = a.iy > b.iy ? a : b;
-    return upper.isOnGrid() && upper.iy > 0 && at(upper).ropeBottom;
+    return ropeOf(upper, true) > 0;
+}
+
+int BoardModel::ropeOf(InPos p, bool horizontal) const {
+    if (!p.isOnGrid()) return 0;
+    if (horizontal) return p.iy > 0 ? at(p).ropeBottom : 0;
+    return p.ix > 0 ? at(p).ropeLeft : 0;
 }
 
 int BoardModel::topOfRow(int ix) const {
@@ -39,9 +85,63 @@ int BoardModel::topOfRow(int ix) const {
 
 bool BoardModel::canFallAt(InPos p) const {
     const ModelCell& c = at(p);
-    if (!c.piece.exists() || !c.piece.canFall) return false;
-    return !(c.piece.ropeHolds && p.iy > 0 && c.ropeBottom);
+    if (!c.piece.exists() || !c.piece.canFall()) return false;
+    return !(c.piece.ropeHolds() && p.iy > 0 && c.ropeBottom > 0);
 }
+
+InPos BoardModel::find(int id) const {
+    if (id < 0) return {-1, -1};
+    for (int i = 0; i < kBoardCols * kBoardRows; ++i)
+        if (cells[i].piece.id == id && cells[i].piece.exists()) return {i % kBoardCols, i / kBoardCols};
+    return {-1, -1};
+}
+
+std::vector<InPos> BoardModel::cellsInBoardOrder() const {
+    std::vector<InPos> out;
+    out.reserve(cells.size());
+    for (int i = 0; i < kBoardCols * kBoardRows; ++i)
+        if (cells[i].piece.exists()) out.push_back({i % kBoardCols, i / kBoardCols});
+    std::sort(out.begin(), out.end(), [this](InPos a, InPos b) {
+        const ModelPiece& pa = piece(a);
+        const ModelPiece& pb = piece(b);
+        if (pa.layer != pb.layer) return pa.layer < pb.layer;
+        return pa.order < pb.order;
+    });
+    return out;
+}
+
+// ---- Layouts ------------------------------------------------------------------------------------
+
+BoardModel::Layout BoardModel::matchLayout() const {
+    Layout l{};
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const ModelPiece& p = cells[i].piece;
+        l[i] = p.isCandy() ? static_cast<uint16_t>(1 + (p.kind << 4) + (p.color & 15)) : 0;
+    }
+    return l;
+}
+
+BoardModel::Layout BoardModel::moveLayout() const {
+    Layout l = matchLayout();
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const ModelCell& c = cells[i];
+        l[i] = static_cast<uint16_t>(l[i] | (c.piece.canTouch() ? 256 : 0) | (c.ropeLeft > 0 ? 512 : 0) |
+                                     (c.ropeBottom > 0 ? 1024 : 0));
+    }
+    return l;
+}
+
+// ---- Pieces coming onto the board ---------------------------------------------------------------
+
+int BoardModel::place(InPos p, ModelPiece piece, int layer) {
+    piece.id = issueId();
+    piece.order = issueOrder();
+    piece.layer = layer >= 0 ? layer : geometry::zOrderOfKind(piece.kind);
+    if (p.isOnGrid()) at(p).piece = piece;
+    return piece.id;
+}
+
+// ---- Text -----------------------------------------------------------------------------------------
 
 BoardModel BoardModel::fromRows(const std::vector<const char*>& rowsTopFirst) {
     BoardModel m;
@@ -63,14 +163,18 @@ BoardModel BoardModel::fromRows(const std::vector<const char*>& rowsTopFirst) {
                 case 'p': p = ModelPiece::candy(color, KIND_PAPER_CANDY); break;
                 case 'C': p = ModelPiece::candy(color, KIND_CANDY, true); break;
                 case 'P': p = ModelPiece::candy(color, KIND_PAPER_CANDY, true); break;
-                case 's': p.kind = KIND_STONE; break;
-                case 'g': p.kind = KIND_GHOST; p.color = color; p.canFall = p.ropeHolds = true; break;
-                case 'n': p.kind = KIND_CANNON; break;
-                case 'm': p.kind = KIND_GEM; p.canFall = true; break;
+                case 's': p = ModelPiece::stone(color >= 1 && color <= 3 ? color : 3); break;
+                case 'g': p = ModelPiece::ghost(color); break;
+                case 'n': p = ModelPiece::cannon(color); break;
+                case 'm': p = ModelPiece::gem(); break;
                 default: break;
             }
             p.id = ix + kBoardCols * iy;
+            p.order = static_cast<uint64_t>(p.id);
+            p.layer = geometry::zOrderOfKind(p.kind);
         }
     }
+    m.nextId_ = kBoardCols * kBoardRows;
+    m.nextOrder_ = kBoardCols * kBoardRows;
     return m;
 }

@@ -1,19 +1,18 @@
-// CCannon: a cannon fixed in its cell that fires along its line or row after every accepted
-// swap (and once when play begins). It never moves, never matches and is never destroyed.
+// CCannon: the drawing of a cannon fixed in its cell that fires along its line or row after
+// every accepted swap (and once when play begins). It never moves, never matches and is never
+// destroyed.
 //
-// A shot flies from the cannon by one window width (left, right) or height (up, down) at 600
-// points per second. Every plain candy it passes that counts for a goal of the level
-// (ChessLayer::isCollectObject) has its number raised once per shot; the first rope across its
-// line of fire stops it.
+// Where a shot flies and what it raises is the board's rule, along the grid (ObstaclePlayer):
+// the shot flies from the cannon by one window width (left, right) or height (up, down) at 600
+// points per second; every plain candy it passes that counts for a goal of the level has its
+// number raised once per shot; the first rope across its line of fire stops it. This node shows
+// the firing.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "board/CObject.h"
-#include "engine/Ref.h"
-
-class CRope;
 
 class CCannon : public CObject {
 public:
@@ -41,26 +40,24 @@ public:
     int getDirection() const { return direction_; }
     // The unit step of the line of fire in board coordinates.
     engine::Vec2 getFireVector() const;
-    // One shot along its line of fire (only the firing clip before it is on a board).
+    // One shot along its line of fire (only the firing clip when it stands on no board).
     void fire();
     // Whether a shot is still flying.
-    bool isShotFlying() const { return !shots_.empty(); }
-    // Serials of the candies the current shot has hit (CObject::getSerial).
-    const std::vector<uint64_t>& getHitCandys() const { return hits_; }
+    bool isShotFlying() const { return flying_ > 0; }
+    // The pieces (ids) the shot fired last has hit.
+    const std::vector<int>& getHitCandys() const { return hits_; }
+
+    // ---- Looks (the board's view) -------------------------------------------------------------
+
+    // The firing clip: the body hides while the recoil plays in its place.
+    void showFiring();
+    // A shot of this cannon started (`started`) or ended; `hits` of the last one so far.
+    void showShot(bool started) { flying_ += started ? 1 : -1; }
+    void showHits(const std::vector<int>& hits) { hits_ = hits; }
 
 private:
-    struct Shot {
-        engine::RefPtr<engine::Node> node;
-        std::vector<engine::RefPtr<CRope>> ropes;
-        std::vector<uint64_t> hits;
-        unsigned id = 0;
-    };
-    std::vector<engine::RefPtr<CRope>> ropesInLineOfFire();
-    void watchShots(float dt);
-
     int direction_ = DIR_FIRE_UP;
     engine::Node* body_ = nullptr;
-    std::vector<uint64_t> hits_;  // hit by the shot fired last (kept after it is gone)
-    std::vector<Shot> shots_;     // flying
-    unsigned shotSerial_ = 0;
+    std::vector<int> hits_;  // hit by the shot fired last (kept after it is gone)
+    int flying_ = 0;
 };

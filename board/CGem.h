@@ -1,5 +1,5 @@
-// CGem: a gem that falls like a candy and turns into a candy when a match or a cross touches
-// it.
+// CGem: the drawing of a gem that falls like a candy and turns into a candy when a match or a
+// cross touches it.
 #pragma once
 
 #include "board/CObject.h"
@@ -16,6 +16,6 @@ public:
     int TYPE() override { return KIND_GEM; }
     engine::Rect getTextureRect() override { return {0, 0, 70, 70}; }
 
-    // Replaces the gem by a plain candy of `color` in its cell.
+    // Replaces the gem by a plain candy of `color` in its cell (on a board).
     void becomeCandy(E_CANDY_COLOR color, float delay);
 };

@@ -6,8 +6,6 @@
 
 #include "board/BoardFx.h"
 #include "board/Candy.h"
-#include "board/ChessHandlerDelegate.h"
-#include "board/ChessLayer.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Random.h"
@@ -44,7 +42,7 @@ bool CGhost::init(E_CANDY_COLOR recipe) {
 
 void CGhost::onEnter() {
     CObject::onEnter();
-    if (idleStarted_) return;
+    if (idleStarted_ || !boardfx::isDrawing()) return;
     idleStarted_ = true;
     const int wait = Random::source("ghost").uniform(0, 3);
     scheduleOnce([this](float) {
@@ -54,15 +52,43 @@ void CGhost::onEnter() {
 
 void CGhost::cleanup() {
     // Only while the food is still in the running scene (not when the whole board goes).
-    if (targetFood_ && targetFood_->getTag() < 0 && targetFood_->getParent() &&
-        targetFood_->isRunning())
+    if (targetFood_ && targetFood_->getTag() < 0 && targetFood_->getParent() && targetFood_->isRunning())
         targetFood_->runAction(RemoveSelf::create());
     CObject::cleanup();
 }
 
-bool CGhost::canFall() { return !(board_ && board_->getRopeOf(inPos_, true)); }
+bool CGhost::canFall() { return !(host_ && host_->ropeUnder(inPos_)); }
 
 void CGhost::setTargetFood(Candy* food) { targetFood_ = food; }
+
+// ---- Operations (asked of the board while on one) ---------------------------------------------
+
+void CGhost::affected(CObject* by, float) { ask(PieceCommand::Affected, 0, by); }
+
+void CGhost::crash() { ask(PieceCommand::Crash); }
+
+void CGhost::setRecipe(E_CANDY_COLOR recipe) {
+    if (!ask(PieceCommand::SetColor, recipe)) recipe_ = recipe;
+}
+
+void CGhost::setLocked(bool locked) {
+    if (!ask(PieceCommand::GhostSetLocked, locked ? 1 : 0)) locked_ = locked;
+}
+
+void CGhost::relive() {
+    if (ask(PieceCommand::GhostRelive)) return;
+    showState(2, false, locked_);
+    showRevived();
+}
+
+float CGhost::eat(Candy* candy) {
+    if (!host_ || !candy) return -1;
+    return host_->ghostEats(*this, *candy);
+}
+
+float CGhost::jumpTime(Vec2 delta) { return std::max(std::fabs(delta.x) / kJumpSpeed, kJumpMinTime); }
+
+// ---- Looks ------------------------------------------------------------------------------------------
 
 void CGhost::playClip(const char* clip, bool loop, std::function<void()> onComplete) {
     boardfx::playClip(animation_, {"", clip, {}, loop, false}, {}, std::move(onComplete));
@@ -73,86 +99,73 @@ void CGhost::idle() {
     playClip("bughuxi", true);
 }
 
-void CGhost::relive() {
-    blood_ = 2;
-    fainted_ = false;
+void CGhost::showState(int blood, bool fainted, bool locked) {
+    blood_ = blood;
+    fainted_ = fainted;
+    locked_ = locked;
+}
+
+void CGhost::showRevived() {
     state_ = STATE_IDLE;
     idle();
 }
 
-void CGhost::affected(CObject* by, float delay) {
-    if (!board_ || !getParent() || blood_ <= 0) return;
-    RefPtr<CGhost> keep(this);
-    ChessHandlerDelegate* h = board_->getHandlerDelegate();
-    locked_ = true;
-    if (blood_ < 2) {
-        if (h) h->onCObjectBlast(this);
-        blood_ = 0;
-        unschedule("ghost_idle_start");
-        boardfx::playSound("sounds/SFX/ghost_died.mp3");
-        playClip("bugbao", false, [this] { runAction(RemoveSelf::create()); });
-        return;
-    }
-    if (h) h->onCObjectBreak(this);
-    --blood_;
-    fainted_ = true;
-    if (state_ != STATE_FAINTED) {
-        state_ = STATE_FAINTED;
-        unschedule("ghost_idle_start");
-        boardfx::playSound("sounds/SFX/ghost_faint.mp3");
-        playClip("bugyun", true);
-    }
+void CGhost::showFaint() {
+    if (state_ == STATE_FAINTED) return;
+    state_ = STATE_FAINTED;
+    unschedule("ghost_idle_start");
+    boardfx::playSound("sounds/SFX/ghost_faint.mp3");
+    playClip("bugyun", true);
 }
 
-float CGhost::jumpTime(Vec2 delta) { return std::max(std::fabs(delta.x) / kJumpSpeed, kJumpMinTime); }
+void CGhost::showDeath(std::function<void()> gone) {
+    unschedule("ghost_idle_start");
+    boardfx::playSound("sounds/SFX/ghost_died.mp3");
+    playClip("bugbao", false, std::move(gone));
+}
 
-float CGhost::eat(Candy* candy) {
-    if (fainted_ || blood_ <= 0 || !board_ || !candy || !candy->getParent()) return -1;
-    RefPtr<Candy> keepCandy(candy);
+void CGhost::showMeal(Candy* food, Vec2 landing) {
     state_ = STATE_MOVING;
-    setTargetFood(candy);
+    setTargetFood(food);
     boardfx::playSound("sounds/SFX/ghost_move.mp3");
-
-    // The ghost owns the candy's cell from now on; the candy is no board piece any more.
-    const InPos from = inPos_, to = candy->getInPos();
-    const int tag = candy->getTag();
-    candy->setTag(-1);
-    board_->_moveCObjectDataTo(this, to);
-    setTag(tag);
-    board_->markPiecesDirty();
-
-    const Vec2 landing = candy->getPosition() + Vec2(kOffsetX, kOffsetY);
     const Vec2 delta = landing - getPosition();
     animation_->setScaleX(delta.x > 0 ? -1.0f : 1.0f);
     playClip("bugtiao", false);
     const float flight = jumpTime(delta);
-    // One hop of height g T^2 / 8 is the ballistic flight under g that lands exactly.
-    const float height = kJumpGravity * flight * flight / 8.0f;
     stopActionByTag(kMealActionTag);
-    Action* meal = Sequence::create(
-        {Spawn::create({Sequence::create({ScaleTo::create(0.134f, 1.18f, 0.6f), ScaleTo::create(0.01f, 1.0f, 1.0f)}),
-                        DelayTime::create(0.135f)}),
-         JumpTo::create(flight, landing, height, 1), Place::create(landing),
-         CallFunc::create([this] {
-             RefPtr<Candy> food = targetFood_;
-             if (food) swallow(food.get());
-         })});
+    FiniteTimeAction* squash = nullptr;
+    FiniteTimeAction* jump = nullptr;
+    if (boardfx::isDrawing()) {
+        squash = Sequence::create({ScaleTo::create(0.134f, 1.18f, 0.6f), ScaleTo::create(0.01f, 1.0f, 1.0f)});
+        // One hop of height g T^2 / 8 is the ballistic flight under g that lands exactly.
+        jump = JumpTo::create(flight, landing, kJumpGravity * flight * flight / 8.0f, 1);
+    } else {
+        squash = Sequence::create({DelayTime::create(0.134f), DelayTime::create(0.01f)});
+        jump = DelayTime::create(flight);
+    }
+    Action* meal = Sequence::create({Spawn::create({squash, DelayTime::create(0.135f)}), jump, Place::create(landing),
+                                     CallFunc::create([this] {
+                                         RefPtr<Candy> eaten = targetFood_;
+                                         if (eaten) swallow(eaten.get());
+                                     })});
     meal->setTag(kMealActionTag);
     runAction(meal);
-
-    const float dx = static_cast<float>(to.ix - from.ix), dy = static_cast<float>(to.iy - from.iy);
-    return 0.1f * std::sqrt(dx * dx + dy * dy);
 }
 
 void CGhost::swallow(Candy* candy) {
     if (candy->getParent()) {
         candy->setLocalZOrder(getLocalZOrder() + 1);
-        const Vec2 rise(11.7f, 93.1f);
-        candy->runAction(Sequence::create(
-            {Spawn::create({Sequence::create({MoveBy::create(0.2f, rise),
-                                              Spawn::create({MoveBy::create(0.2f, Vec2() - rise), RotateTo::create(0.2f, 125)})}),
-                            Sequence::create({DelayTime::create(0.2f), ScaleTo::create(0.2f, 0.8f)})}),
-             RemoveSelf::create()}));
+        FiniteTimeAction* gulp = nullptr;
+        if (boardfx::isDrawing()) {
+            const Vec2 rise(11.7f, 93.1f);
+            gulp = Spawn::create({Sequence::create({MoveBy::create(0.2f, rise),
+                                                    Spawn::create({MoveBy::create(0.2f, Vec2() - rise), RotateTo::create(0.2f, 125)})}),
+                                  Sequence::create({DelayTime::create(0.2f), ScaleTo::create(0.2f, 0.8f)})});
+        } else {
+            gulp = Spawn::create({Sequence::create({DelayTime::create(0.2f), Spawn::create({DelayTime::create(0.2f), DelayTime::create(0.2f)})}),
+                                  Sequence::create({DelayTime::create(0.2f), DelayTime::create(0.2f)})});
+        }
+        candy->runAction(Sequence::create({gulp, RemoveSelf::create()}));
     }
     setTargetFood(nullptr);
     // A ghost hit in the air lands fainted (or dying) and does not chew.

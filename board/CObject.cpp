@@ -2,8 +2,6 @@
 
 #include <unordered_map>
 
-#include "board/ChessLayer.h"
-
 namespace {
 std::unordered_map<const CObject*, uint64_t>& livePieces() {
     static std::unordered_map<const CObject*, uint64_t> live;
@@ -22,17 +20,13 @@ CObject* CObject::findLive(CObject* piece, uint64_t serial) {
     return it != livePieces().end() && it->second == serial ? piece : nullptr;
 }
 
-void CObject::onEnter() {
-    engine::Node::onEnter();
-    for (engine::Node* n = getParent(); n; n = n->getParent()) {
-        if (auto* board = dynamic_cast<ChessLayer*>(n)) {
-            board_ = board;
-            break;
-        }
-    }
+void CObject::onExit() {
+    if (host_) host_->pieceNodeExits(*this);
+    engine::Node::onExit();
 }
 
-void CObject::onExit() {
-    if (board_) board_->markPiecesDirty();
-    engine::Node::onExit();
+bool CObject::ask(PieceCommand command, int value, CObject* other) {
+    if (!host_) return false;
+    host_->pieceCommand(*this, command, value, other);
+    return true;
 }

@@ -1,8 +1,11 @@
-// CObject: the base of every piece that stands in a board cell.
+// CObject: the base of every piece node, the drawing of one piece of the board's record.
 //
-// A piece knows its cell (`InPos`) and, once it has entered the scene inside a board, the board
-// that holds it. Its tag in the board's piece layer is the cell index + 1000. The kinds
-// (`TYPE()`): 1 Candy, 2 PaperCandy, 3 CStone, 5 CGhost, 6 CCannon, 7 CGem.
+// A piece node shows its piece where the board puts it; what the piece is (its colour, ice,
+// number, hits, blood) is decided by the board's record (BoardModel) and shown here by the
+// board's view. The operations callers use on a piece (`crash()`, `affected()`, ...) go to the
+// board through its host (PieceHost) while the piece stands on a board, and only change the
+// piece's looks when it stands on none. Its tag in the board's piece layer is the cell index +
+// 1000. The kinds (`TYPE()`): 1 Candy, 2 PaperCandy, 3 CStone, 5 CGhost, 6 CCannon, 7 CGem.
 //
 // Example:
 //     CObject* piece = board->getCObjectByInPos(3, 0);
@@ -12,9 +15,8 @@
 #include <cstdint>
 
 #include "board/BoardTypes.h"
+#include "board/PieceHost.h"
 #include "engine/Node.h"
-
-class ChessLayer;
 
 // ---- The piece base -------------------------------------------------------------------------
 
@@ -43,12 +45,15 @@ public:
     // Cell.
     InPos getInPos() const { return inPos_; }
     void setInPos(InPos p) { inPos_ = p; }
-    // The board holding the piece; null before it entered the scene inside a board.
-    ChessLayer* getBoard() const { return board_; }
 
-    // Finds the owning board among the ancestors.
-    void onEnter() override;
-    // Tells the board its cell index must be rebuilt.
+    // The board holding the piece, null while it stands on none. Set by the board.
+    PieceHost* getHost() const { return host_; }
+    void setHost(PieceHost* host) { host_ = host; }
+    // The id of the piece of the board's record this node draws (-1 off the board).
+    int getPieceId() const { return pieceId_; }
+    void setPieceId(int id) { pieceId_ = id; }
+
+    // Tells the board when the node leaves the scene by another hand than the board's.
     void onExit() override;
 
     // A number no other piece of this process has had.
@@ -57,8 +62,12 @@ public:
     static CObject* findLive(CObject* piece, uint64_t serial);
 
 protected:
+    // Forwards a command to the host; false when the piece stands on no board.
+    bool ask(PieceCommand command, int value = 0, CObject* other = nullptr);
+
     InPos inPos_;
-    ChessLayer* board_ = nullptr;
+    PieceHost* host_ = nullptr;
+    int pieceId_ = -1;
 
 private:
     uint64_t serial_ = 0;

@@ -1,6 +1,7 @@
 #include "board/CRope.h"
 
 #include "board/BoardFx.h"
+#include "board/PieceHost.h"
 
 CRope* CRope::create(InPos p, bool horizontal) {
     auto* r = new CRope();
@@ -27,15 +28,17 @@ void CRope::showPicture() {
 }
 
 void CRope::broken() {
-    if (strength_ <= 0) return;
-    engine::RefPtr<CRope> keep(this);
-    boardfx::playSound("sounds/SFX/crash_rope.mp3");
-    if (engine::Node* parent = getParent())
-        boardfx::playAnimation(parent, {"flash/broken.plist", "", {}, false, true}, getPosition(), 5);
-    --strength_;
-    if (strength_ == 1) {
-        showPicture();
+    if (host_) {
+        host_->ropeHit(inPos_, horizontal_);
         return;
     }
-    removeFromParent();
+    if (strength_ <= 0) return;
+    showStrength(strength_ - 1);
+    if (strength_ <= 0) removeFromParent();
+}
+
+void CRope::showStrength(int strength) {
+    if (strength == strength_) return;
+    strength_ = strength;
+    if (strength_ > 0) showPicture();
 }

@@ -186,10 +186,10 @@ CandyAttr CandyFactory::drawRandomAttr() {
             engine::logWarn(kTag, "no spawn seeds: dropping plain candies of random colours");
             warnedNoSeeds_ = true;
         }
-        const int color = COLOR_GREEN + static_cast<int>(engine::boardLrand48() % kCandyColorCount);
+        const int color = COLOR_GREEN + static_cast<int>((random_ ? random_->lrand48() : engine::boardLrand48()) % kCandyColorCount);
         return CandyAttr{color, KIND_CANDY, 0};
     }
-    const int64_t r = engine::boardLrand48() % totalWeight_;
+    const int64_t r = (random_ ? random_->lrand48() : engine::boardLrand48()) % totalWeight_;
     int64_t sum = 0;
     for (const CandyAttr& seed : seeds_) {
         sum += seed.weight;

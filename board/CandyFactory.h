@@ -37,6 +37,9 @@
 
 class CObject;
 struct _T_CANDY_MAPS;
+namespace engine {
+class Rand48;
+}
 
 // ---- Types ----------------------------------------------------------------------------------
 
@@ -94,6 +97,8 @@ public:
     bool nextAttrForColumn(int column, CandyAttr& out);
     // A weighted draw over the seeds (one lrand48 of the board's source).
     CandyAttr drawRandomAttr();
+    // The source the draws come from (not owned; the process-wide "board" source when unset).
+    void setRandom(engine::Rand48* source) { random_ = source; }
     // Parses a spec string: kind word, "_", colour word ("ghost_purple"); without "_" the whole
     // text is both words ("gem"). Unknown kind words give a candy, unknown colour words colour 0.
     static CandyAttr parseFallSpec(const std::string& spec);
@@ -120,6 +125,7 @@ private:
     int64_t totalWeight_ = 0;
     std::array<int, kBoardCols> counters_{};
     PieceBuilder builder_;
+    engine::Rand48* random_ = nullptr;
     bool warnedNoSeeds_ = false;
     bool warnedNoBuilder_ = false;
 };

@@ -11,11 +11,22 @@
 // States: 0 free (touches accepted), 1 locked, 2 a tool is armed, 3 a swap was accepted and
 // groups are cleared one by one.
 //
-// The rules themselves are plain functions over a `BoardModel` (MatchRules, FallRules,
-// MoveSearch); this class builds the model from its pieces and turns results into pieces and
-// animations. Layer structure, bottom to top: cell root (tag 10), back and front effect nodes,
-// clip node with the piece layer and the cross-effect node, edge lines (tags 11 and 12), rope
-// node, top effect layer.
+// How the work is split:
+// - The record is one `BoardModel` (cells, ropes, effects, pieces). The rules are plain
+//   functions over it that return what happened as events (MatchRules, FallRules, MoveSearch,
+//   PieceRules).
+// - `BoardView` keeps the nodes (cells, ropes, one node per piece) and shows what the events
+//   say; nothing is decided from a node.
+// - `EffectPlayer` plays events in order (handler calls, sounds, looks) and runs the effects that
+//   take time (the plus's flights, the rainbow's lines, the cross's beams).
+// - `TurnCycle` is the state and the update; `SwapController` the touches and swaps;
+//   `ObstaclePlayer` the ghosts and cannons; `BoardTools` the tools and bonus time; `BoardHints`
+//   the hint, the dead board and the shuffle.
+// This class keeps the operations callers use and hands each to its collaborator.
+//
+// Layer structure, bottom to top: cell root (tag 10), back and front effect nodes, clip node
+// with the piece layer and the cross-effect node, edge lines (tags 11 and 12), rope node, top
+// effect layer.
 //
 // Example:
 //     ChessLayer* board = ChessLayer::create();
@@ -26,16 +37,21 @@
 #pragma once
 
 #include <array>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "board/BoardEvents.h"
 #include "board/BoardModel.h"
 #include "board/CandyFactory.h"
 #include "board/FallRules.h"
 #include "board/MapsLoader.h"
+#include "board/PieceHost.h"
 #include "engine/Scene.h"
 
+class BoardHints;
+class BoardTools;
+class BoardView;
 class CBox;
 class CCannon;
 class CGhost;
@@ -44,16 +60,20 @@ class CRope;
 class Candy;
 class ChessHandlerDelegate;
 class ChessSessionOps;
-class EffectBumper;
+class EffectPlayer;
+class ObstaclePlayer;
+class SwapController;
+class TurnCycle;
 namespace engine {
 class Event;
 class EventListenerTouchOneByOne;
+class Rand48;
 class Touch;
 }
 
 // ---- The board ------------------------------------------------------------------------------
 
-class ChessLayer : public engine::Layer {
+class ChessLayer : public engine::Layer, public PieceHost {
 public:
     enum State { STATE_FREE = 0, STATE_LOCKED = 1, STATE_TOOL = 2, STATE_CHECK = 3 };
 
@@ -74,6 +94,7 @@ public:
     ChessHandlerDelegate* getHandlerDelegate() const { return handler_; }
     // The session operations the board calls (not owned; may be null).
     void setSessionOps(ChessSessionOps* ops) { session_ = ops; }
+    ChessSessionOps* getSessionOps() const { return session_; }
     CandyFactory& getFactory() { return factory_; }
 
     // ---- Lookups (null or empty outside the grid) -------------------------------------------
@@ -91,8 +112,9 @@ public:
     CBox* getBoxOf(int ix, int iy);
     CBox* getBoxOf(InPos p) { return getBoxOf(p.ix, p.iy); }
     bool getBoxEnabled(int ix, int iy);
+    // Every piece node in the piece layer (those leaving the board included).
     std::vector<CObject*> getAllCObjects();
-    // Candies and paper candies with a tag that is not negative.
+    // The candies and paper candies on the board, in board order.
     std::vector<Candy*> getAllCandys();
     std::vector<Candy*> getCandysOfLine(int iy);
     std::vector<Candy*> getCandysOfRow(int ix);
@@ -123,52 +145,51 @@ public:
 
     Candy* addNewCandy(const _T_MAP_ITEM& item);
     // A new piece of the old one's kind in its cell and at its screen position; a number of 2
-    // or more comes out one lower. The caller removes the old piece.
+    // or more comes out one lower. It takes the old one's place on the board; the caller
+    // removes the old node.
     Candy* addNewCandy(Candy* old, E_CANDY_COLOR color, int number);
     CObject* addNewStone(const _T_MAP_ITEM& item);
     CObject* addNewGhost(const _T_MAP_ITEM& item);
     CObject* addNewCannon(const _T_MAP_ITEM& item);
     CObject* addNewGem(const _T_MAP_ITEM& item);
     void addNewRope(const _T_MAP_ITEM& item);
-    // Moves a piece's cell and tag (not its screen position).
+    // Moves a piece to another cell at once (its node's screen position stays).
     void _moveCObjectDataTo(CObject* piece, InPos p);
     // The new piece takes the old one's cell, screen position and tag; the old one is removed.
     void replaceCObject(CObject* newPiece, CObject* old);
     void removeCObject(CObject* piece);
     void removeAllObjects();
-    // Pieces changed cells or left: the cell index is rebuilt at the next lookup.
-    void markPiecesDirty() { piecesDirty_ = true; }
 
     // ---- Turn cycle -------------------------------------------------------------------------
 
     // Frees the board, schedules the update every 0.05 s, lets every cannon fire once and
     // resets the hint and idle timers.
     void onStart();
-    int getState() const { return state_; }
+    int getState() const;
     // Stops a shown hint when the state changes.
     void setState(int state);
     void __lockState() { setState(STATE_LOCKED); }
     void unlockState() { setState(STATE_FREE); }
     void __setCheckCrash(float) { setState(STATE_CHECK); }
-    bool isLocked() const { return state_ == STATE_LOCKED; }
+    bool isLocked() const { return getState() == STATE_LOCKED; }
     // Sets `state` after `delay` seconds of the board's clock.
     void setStateAfter(int state, float delay);
     // The board's pause: the clearing in progress runs on; the next free update locks. (Entering
     // and leaving the scene pause the node through the engine's own path, not these.)
     void pause() override;
     void resume() override;
-    bool isPaused() const { return paused_; }
+    bool isPaused() const;
     // Whether any piece has an animation running.
     bool checkRunnings();
     void mainUpdate(float dt);
     // Ghosts' and cannons' turn after an accepted swap; true when any acted.
     bool checkFinishStep();
     // Sets the step flag as an accepted swap does (tests and tools drive turns with it).
-    void setStepFlag(bool on) { stepFlag_ = on; }
-    int getComboCount() const { return combo_; }
+    void setStepFlag(bool on);
+    int getComboCount() const;
     // Hint and idle timers, shared by all boards.
-    static float getHintTimer() { return hintTimer_; }
-    static float getIdleTimer() { return idleTimer_; }
+    static float getHintTimer();
+    static float getIdleTimer();
 
     // ---- Touches and swaps ------------------------------------------------------------------
 
@@ -182,7 +203,7 @@ public:
     void swapCandy(float t, Candy* a, Candy* b);
     void _swapCandyData(Candy* a, Candy* b);
     void __finishSlide(float t);
-    InPos getSelectedCell() const { return selected_; }
+    InPos getSelectedCell() const;
     void setTeachState(bool on) { teach_ = on; }
     bool getTeachState() const { return teach_; }
 
@@ -229,13 +250,13 @@ public:
     std::vector<Candy*> getPromptCandys(InPos p);
     void doHint();
     void stopHint();
-    bool isHintShown() const { return hintShown_; }
+    bool isHintShown() const;
     // Tells the handler and shuffles when no move is left; after kMaxFruitlessShuffles shuffles
     // in a row that brought no move it stops shuffling (the board then counts as settled) until
     // a move exists again or a level is laid out.
     bool checkNoMove();
     static constexpr int kMaxFruitlessShuffles = 5;
-    int getFruitlessShuffles() const { return fruitlessShuffles_; }
+    int getFruitlessShuffles() const;
     void randomSort();
     void exchangeCandyGroupEffect();
     Candy* searchSelectedCandyAround(Candy* candy);
@@ -277,7 +298,7 @@ public:
     void hammerTool(CObject* piece);
     // Tag of the hammer picture on the session's layer.
     enum { TAG_HAMMER = 1950 };
-    int getArmedTool() const { return armedTool_; }
+    int getArmedTool() const;
     // Bonus clearing at an idle update; true when it did something.
     bool checkBonus();
     void runBonus();
@@ -286,94 +307,68 @@ public:
     std::vector<InPos> randomGetBox(int count);
     bool isBonusMode() const { return bonusMode_; }
 
-    // ---- The grid model ---------------------------------------------------------------------
+    // ---- The record ---------------------------------------------------------------------------
 
-    // A snapshot of cells, ropes and pieces for the rules; `pieces` (when given) receives the
-    // piece of each model id.
-    BoardModel buildModel(std::vector<CObject*>* pieces = nullptr);
+    // The board's record (read only; the rules change it through the board).
+    const BoardModel& getModel() const { return model_; }
 
     // Nodes of the board (for effects and tools).
-    engine::Node* getPieceLayer() const { return pieceLayer_; }
-    engine::Node* getTopEffectLayer() const { return topFx_; }
-    engine::Node* getRopeNode() const { return ropeNode_; }
+    engine::Node* getPieceLayer() const;
+    engine::Node* getTopEffectLayer() const;
+    engine::Node* getRopeNode() const;
+
+    // ---- Collaborators (the board's own parts) ------------------------------------------------
+
+    BoardModel& model() { return model_; }
+    BoardView& view() { return *view_; }
+    EffectPlayer& effects() { return *effects_; }
+    TurnCycle& turn() { return *turn_; }
+    SwapController& swaps() { return *swap_; }
+    ObstaclePlayer& obstacles() { return *obstacles_; }
+    BoardTools& tools() { return *tools_; }
+    BoardHints& hints() { return *hints_; }
+    // The board's random source.
+    engine::Rand48& random() { return *random_; }
+    // Plays a batch of events now (handler calls, sounds, looks) and clears it.
+    void play(EventBatch& batch);
+    void setFallDelay(float delay) { fallDelay_ = delay; }
+    void setBonusMode(bool on) { bonusMode_ = on; }
+    // The model id of a node on the board (-1 when it stands on none) and its cell.
+    InPos cellOf(CObject* piece) const;
+
+    // ---- PieceHost ----------------------------------------------------------------------------
+
+    void pieceCommand(CObject& piece, PieceCommand command, int value, CObject* other) override;
+    float ghostEats(CObject& ghost, CObject& food) override;
+    bool ropeUnder(InPos cell) const override;
+    void pieceNodeExits(CObject& piece) override;
+    void pieceSquashes(CObject& piece, float sx, float sy) override;
+    void cellEffect(InPos cell, int effect, int shape) override;
+    void ropeHit(InPos cell, bool horizontal) override;
 
 private:
-    void refreshPieceIndex();
-    void addPiece(CObject* piece, InPos p, int z);
     void clearBoardForLayout();
-    void drawEdges();
-    void playSound(const char* file);
-    void afterStateChange();
-    Candy* keyCandyOf(_CRASH_TYPE type, const std::vector<Candy*>& group);
-    std::vector<InPos> cellsOf(const std::vector<Candy*>& group);
-    void raiseGoalColour(InPos cell);
-    void fireRainbow(InPos cell, Candy* candy);
-    void drawRainbowLine(engine::Vec2 origin, Candy* target);
-    void swingHammerAt(engine::Vec2 target);
+    void placeLevelPiece(const _T_MAP_ITEM& item);
 
-    // Level and collaborators.
+    // Level and session.
     _T_CANDY_MAPS* level_ = nullptr;
     ChessHandlerDelegate* handler_ = nullptr;
     ChessSessionOps* session_ = nullptr;
     CandyFactory factory_;
+    engine::Rand48* random_ = nullptr;  // the "board" source, looked up once
 
-    // Nodes (owned by the tree).
-    engine::Node* cellRoot_ = nullptr;
-    engine::Node* batches_[2] = {nullptr, nullptr};
-    engine::Node* backFx_ = nullptr;
-    engine::Node* frontFx_ = nullptr;
-    engine::Node* clip_ = nullptr;
-    engine::Node* pieceLayer_ = nullptr;
-    engine::Node* crossFx_ = nullptr;
-    engine::Node* edgeH_ = nullptr;
-    engine::Node* edgeV_ = nullptr;
-    engine::Node* ropeNode_ = nullptr;
-    engine::Node* topFx_ = nullptr;
+    // The record and its parts.
+    BoardModel model_;
+    std::unique_ptr<BoardView> view_;
+    std::unique_ptr<EffectPlayer> effects_;
+    std::unique_ptr<TurnCycle> turn_;
+    std::unique_ptr<SwapController> swap_;
+    std::unique_ptr<ObstaclePlayer> obstacles_;
+    std::unique_ptr<BoardTools> tools_;
+    std::unique_ptr<BoardHints> hints_;
+
     engine::EventListenerTouchOneByOne* touchListener_ = nullptr;
-
-    // Cell index of the pieces, rebuilt when dirty.
-    std::array<CObject*, kBoardCols * kBoardRows> pieceIndex_{};
-    bool piecesDirty_ = true;
-
-    // Turn cycle.
-    int state_ = STATE_LOCKED;
-    bool paused_ = false;
-    int pausedState_ = STATE_FREE;
-    bool stepFlag_ = false;
-    bool firstCheck_ = false;
     float fallDelay_ = 0;
-    int combo_ = 0;
-    unsigned timerSerial_ = 0;
-    static float hintTimer_;
-    static float idleTimer_;
-
-    // Touches and swaps.
-    InPos selected_{-1, -1};
-    engine::Vec2 touchStart_;
-    engine::RefPtr<Candy> movedCandy_;
-    engine::RefPtr<Candy> swapA_, swapB_;
     bool teach_ = false;
-
-    // Effects.
-    int rainbowColor_ = COLOR_NONE;
-    int rainbowKind_ = KIND_CANDY;
-    InPos rainbowCell_{-1, -1};
-    engine::Vec2 lineOrigin_;
-    int plusColor_ = COLOR_NONE;
-    engine::Vec2 plusOrigin_;
-    bool crossSoundGuard_ = false;
-    EffectBumper* crossQueue_ = nullptr;   // retained
-    EffectBumper* flightQueue_ = nullptr;  // retained
-
-    // Hints and shuffle.
-    bool hintShown_ = false;
-    std::vector<std::vector<InPos>> shuffleGroups_;
-    size_t nextGroup_ = 0;
-    std::vector<int> candyColors_, paperColors_;
-    size_t candyCursor_ = 0, paperCursor_ = 0;
-    int fruitlessShuffles_ = 0;  // dead-board shuffles since a move last existed
-
-    // Tools and bonus time.
-    int armedTool_ = -1;
     bool bonusMode_ = false;
 };

@@ -1,5 +1,7 @@
 #include "board/MoveSearch.h"
 
+#include "board/MatchRules.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -12,14 +14,14 @@ bool qualifies(const ModelPiece& p, int color, int kind) {
 }
 
 template <typename T>
-void shuffleFrom1(std::vector<T>& v, RandFn rand) {
+void shuffleFrom1(std::vector<T>& v, const RandFn& rand) {
     for (size_t k = 1; k < v.size(); ++k) {
         const size_t r = static_cast<size_t>(rand()) % (k + 1);
         std::swap(v[k], v[r]);
     }
 }
 
-bool touchableCandy(const ModelPiece& p) { return p.isCandy() && p.canTouch; }
+bool touchableCandy(const ModelPiece& p) { return p.canTouch(); }
 
 }  // namespace
 
@@ -34,13 +36,22 @@ std::optional<InPos> enabledMoveCandyOfDirect(const BoardModel& m, InPos p, int 
     const InPos q = neighbourOf(p, dir);
     if (!q.isOnGrid() || m.ropeBetween(p, q)) return std::nullopt;
     const ModelPiece& c = m.piece(q);
-    if (!qualifies(c, color, kind) || !c.canTouch) return std::nullopt;
+    if (!qualifies(c, color, kind) || !c.canTouch()) return std::nullopt;
     return q;
 }
 
 std::vector<InPos> promptCandys(const BoardModel& m, InPos p) {
+    // Every run starts next to p: a colour and kind that no neighbour has makes none.
+    bool nextTo[3][kCandyColorCount + 1] = {};
+    for (int dir = 0; dir < 4; ++dir) {
+        const InPos q = neighbourOf(p, dir);
+        if (!q.isOnGrid()) continue;
+        const ModelPiece& c = m.piece(q);
+        if (c.isCandy() && c.color >= 0 && c.color <= kCandyColorCount) nextTo[c.kind][c.color] = true;
+    }
     for (int kind : {KIND_CANDY, KIND_PAPER_CANDY}) {
         for (int color = COLOR_GREEN; color <= COLOR_ORANGE; ++color) {
+            if (!nextTo[kind][color]) continue;
             // Two passes: a vertical run (up and down), then a horizontal one (right and left).
             const int passes[2][2] = {{DIR_UP, DIR_DOWN}, {DIR_RIGHT, DIR_LEFT}};
             for (const auto& pass : passes) {
@@ -80,6 +91,21 @@ std::vector<InPos> findFirstMove(const BoardModel& m) {
     return {};
 }
 
+std::vector<std::pair<InPos, InPos>> runMakingSwaps(const BoardModel& m) {
+    std::vector<std::pair<InPos, InPos>> out;
+    BoardModel work = m;
+    for (int iy = 0; iy < kBoardRows; ++iy)
+        for (int ix = 0; ix < kBoardCols; ++ix)
+            for (InPos q : {InPos{ix + 1, iy}, InPos{ix, iy + 1}}) {
+                const InPos p{ix, iy};
+                if (!q.isOnGrid() || !m.piece(p).canTouch() || !m.piece(q).canTouch() || m.ropeBetween(p, q)) continue;
+                std::swap(work.at(p).piece, work.at(q).piece);
+                if (couldCrashAround(work, p) || couldCrashAround(work, q)) out.push_back({p, q});
+                std::swap(work.at(p).piece, work.at(q).piece);
+            }
+    return out;
+}
+
 std::vector<std::vector<InPos>> shuffleRings(const BoardModel& m) {
     std::vector<std::vector<InPos>> rings(5);
     for (int i = 0; i < kBoardCols * kBoardRows; ++i) {
@@ -91,7 +117,7 @@ std::vector<std::vector<InPos>> shuffleRings(const BoardModel& m) {
     return rings;
 }
 
-ShufflePlan planShuffle(const BoardModel& m, RandFn rand) {
+ShufflePlan planShuffle(const BoardModel& m, const RandFn& rand) {
     ShufflePlan plan;
     for (int i = 0; i < kBoardCols * kBoardRows; ++i) {
         const InPos p{i % kBoardCols, i / kBoardCols};

@@ -6,7 +6,9 @@
 // examined from the top line down and left to right within a line.
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "board/BoardModel.h"
@@ -30,10 +32,14 @@ std::vector<InPos> promptCandys(const BoardModel& m, InPos p);
 // The first move of the board in search order; empty when the board is dead.
 std::vector<InPos> findFirstMove(const BoardModel& m);
 
+// Every swap of two touchable neighbours without a rope between them that makes a run of three
+// through one of the two cells: (cell, its neighbour to the right or above), cells by index.
+std::vector<std::pair<InPos, InPos>> runMakingSwaps(const BoardModel& m);
+
 // ---- Shuffle --------------------------------------------------------------------------------
 
 // Draws a non-negative random number (the board's lrand48).
-using RandFn = long (*)();
+using RandFn = std::function<long()>;
 
 // The five reveal groups: the centre cell (4, 4), then the rings at distance 1 to 4, each
 // holding only cells with a touchable candy or paper candy, in cell index order.
@@ -49,6 +55,6 @@ struct ShufflePlan {
 
 // Builds the plan: list A, list B shuffled by swapping B[k] with B[rand % (k + 1)] for k from
 // 1, then both colour lists shuffled the same way.
-ShufflePlan planShuffle(const BoardModel& m, RandFn rand);
+ShufflePlan planShuffle(const BoardModel& m, const RandFn& rand);
 
 }  // namespace rules

@@ -7,7 +7,6 @@
 #include "player/CSVParser.h"
 #include "player/CUserInfo.h"
 #include "player/GC_Tool.h"
-#include "player/RewardGrant.h"
 
 namespace {
 std::string stateKey(int id) { return std::to_string(id) + "State"; }
@@ -194,8 +193,8 @@ TaskRewardTaken ConfigTaskNovice::takeReward(int id) {
     const auto& [type, amount] = *task->rewards_.begin();
     out.type = type;
     out.amount = amount;
-    const RewardGrant grant = grantRewardRecorded(type, amount, false, [this, id] { getReward(id); });
-    out.amount = grant.amount;
+    out.grant = grantRewardRecorded(type, amount, false, [this, id] { getReward(id); });
+    out.amount = out.grant.amount;
     return out;
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "player/RewardGrant.h"
+
 // ---- Types ----------------------------------------------------------------------------------
 
 enum E_TASK_STAGE {
@@ -55,6 +57,7 @@ struct TaskRewardTaken {
     bool taken = false;  // false: the task had no reward waiting
     int type = -1;       // the reward granted (the entry of the lowest type), -1 without one
     int amount = 0;
+    RewardGrant grant;   // what reached the profile
 };
 
 // ---- The tasks ------------------------------------------------------------------------------

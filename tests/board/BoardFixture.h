@@ -19,10 +19,18 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Renderer.h"
 #include "engine/Scene.h"
 
 namespace boardtest {
 
+// A renderer that draws nothing: attached to the director, it makes the board play its looks
+// (moves, squashes, particles) as it does in the window.
+struct NullRenderer : engine::Renderer {
+    void drawColorRect(const engine::Rect&, const engine::AffineTransform&, const engine::Color4B&) override {}
+    void drawSprite(const engine::Sprite&, const engine::AffineTransform&) override {}
+    void drawTriangles(const engine::ColorVertex*, size_t, const engine::AffineTransform&, uint8_t) override {}
+};
 
 // A level from text rows, top row first; two characters a cell: kind then colour digit.
 // '#' no cell, '.' empty cell, 'c' candy, 'C' frozen candy, 'p' paper candy, 's' stone, 'n'
@@ -105,6 +113,7 @@ protected:
         director->getRunningScene()->addChild(board);
     }
     void TearDown() override {
+        engine::Director::getInstance()->setRenderer(nullptr);
         engine::Director::resetForTests();
         resetSound();
         engine::setLogLevel(savedLevel);
@@ -132,6 +141,10 @@ protected:
         return static_cast<int>(std::count(sounds.begin(), sounds.end(), file));
     }
 
+    // The board is drawn (by a renderer that draws nothing) from now on.
+    void drawn() { director->setRenderer(&nullRenderer); }
+
+    NullRenderer nullRenderer;
     std::vector<std::string> sounds;
     engine::Director* director = nullptr;
     ChessLayer* board = nullptr;

@@ -171,6 +171,7 @@ TEST_F(BoardTest, RopeWeakensUnderOneMatchAndBreaksUnderTheSecond) {
 // ---- Refill ---------------------------------------------------------------------------------
 
 TEST_F(BoardTest, RefillWaitsTheFallDelayOfTheLastGroup) {
+    drawn();  // the fall is seen on the screen
     const struct {
         int runLength;
         float delay;

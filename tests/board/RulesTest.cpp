@@ -134,7 +134,6 @@ TEST(FallRules, RopeHoldsThePieceAboveIt) {
     // The gem still counts as able to fall: it cannot drop, but its neighbours are full and
     // cannot fill line 1 of column 1 for it... they can fall, so the gem stays.
     m.at(1, 2).piece.kind = KIND_GEM;
-    m.at(1, 2).piece.ropeHolds = false;
     EXPECT_TRUE(m.canFallAt({1, 2}));
     EXPECT_TRUE(fallPath(m, {1, 2}, true).empty());
     // With the right neighbour a stone the gem slides down to the right past the rope.

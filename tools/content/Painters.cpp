@@ -8,12 +8,11 @@
 #include "tools/content/Characters.h"
 #include "tools/content/PaintKit.h"
 #include "tools/content/Pieces.h"
+#include "tools/content/ScreenArt.h"
 
 namespace content {
 
 namespace {
-
-using Painter = std::function<void(Canvas&)>;
 
 // Name -> painter, with the six colours expanded.
 const std::map<std::string, Painter>& painters() {
@@ -68,6 +67,9 @@ const std::map<std::string, Painter>& painters() {
         t["armature/jineng4/zengjia.png"] = paintStreak;
         t["armature/jineng2/tongse_4.png"] = paintLightning;
         t["flash/spark.png"] = paintSpark;
+        addInterfacePainters(t);
+        addMapPainters(t);
+        addCreaturePainters(t);
         addCharacterPainters(t);
         return t;
     }();

@@ -1,5 +1,6 @@
 #include "tools/sim/BoardJson.h"
 
+#include "board/BoardCheck.h"
 #include "board/CBox.h"
 #include "board/CCannon.h"
 #include "board/CGhost.h"
@@ -51,6 +52,9 @@ std::string cellJson(ChessLayer* board, int ix, int iy) {
     if (p->TYPE() == KIND_GHOST)
         piece.integer("recipe", static_cast<CGhost*>(p)->getRecipe()).integer("blood", static_cast<CGhost*>(p)->getBlood());
     if (p->TYPE() == KIND_CANNON) piece.integer("dir", static_cast<CCannon*>(p)->getDirection());
+    // At rest, a piece whose node does not stand and look as the record says is marked.
+    if (isAtRest(*board) && !drawnOffIn(*board, {ix, iy}).empty())
+        piece.boolean("drawnOff", true).num("x", p->getPositionX()).num("y", p->getPositionY());
     return cell.raw("piece", piece.text()).text();
 }
 
