@@ -487,8 +487,8 @@ void GLRenderer::drawTriangles(const engine::ColorVertex* corners, size_t count,
                                const engine::AffineTransform& nodeToWorld, uint8_t opacity) {
     if (!ready_ || !corners || count < 3) return;
     const float u = atlas_->whiteU(), v = atlas_->whiteV();
-    std::vector<DrawVertex> out;
-    out.reserve(count);
+    std::vector<DrawVertex>& out = scratch_;
+    out.clear();
     bool opaque = opacity == 255;
     const size_t whole = count - count % 3;
     // Premultiplied in integers: shapes are thousands of corners a frame.

@@ -241,6 +241,7 @@ private:
 
     std::vector<PixelRect> changedRects_;
     std::vector<std::pair<uint32_t, uint32_t>> runs_;  // vertex ranges of one draw command to draw
+    std::vector<DrawVertex> scratch_;                  // a shape's corners while they are recorded
     Stats stats_;
 };
 
