@@ -566,13 +566,15 @@ int FrontEnd::runWindowed() {
             exposed = mustDraw = false;
             LoopStats::Pass pass;
             pass.wallSeconds = elapsed;
+            // The frame is recorded for where it goes: what lies wholly outside is left out.
+            fitView();
+            const Placement placement = placementOf(*view);
+            renderer.setPlacement(placement);
             const auto stepStart = Clock::now();
             renderer.beginFrame();
             director->step(std::min(elapsed, kLongestStep));
             const auto drawStart = Clock::now();
             pass.stepMs = std::chrono::duration<double, std::milli>(drawStart - stepStart).count();
-            fitView();
-            const Placement placement = placementOf(*view);
             const std::vector<PixelRect>& changed = renderer.draw(placement, window.keepsBackBuffer());
             pass.presented = !changed.empty();
             if (pass.presented) {

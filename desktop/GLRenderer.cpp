@@ -858,6 +858,7 @@ bool GLRenderer::keepCache(const Placement& placement, bool lost, size_t samePre
     stableFrames_ = 0;
     if (p <= (cacheValid_ ? cachePieces_ : 0)) return cacheValid_;
     if (!cache_.resize(placement.width, placement.height)) return cacheValid_ = false;
+    boundTexture_ = 0;  // making the texture bound it
     glBindFramebuffer(GL_FRAMEBUFFER, cache_.framebuffer());
     target_ = cache_.framebuffer();
     Span span;
