@@ -193,6 +193,7 @@ TEST(RedrawScene, ChangedRegionsGiveTheFullRedrawsPixelsThroughClipsReordersAndN
             hashes.push_back(hashOf(renderer.readPixels(kSide, kSide)));
         }
         root = {};
+        engine::Director::resetForTests();  // lets go of what the frames autoreleased
         engine::TextureCache::resetForTests();
         return hashes;
     };
