@@ -22,6 +22,10 @@
 namespace desktop::test {
 namespace {
 
+// The play bench_desktop_redraw measures: the same seed and the same rhythm of drags.
+constexpr long kSeed = 11;
+constexpr int kDragEvery = 30;
+
 struct Case {
     const char* what;
     int level;
@@ -65,7 +69,7 @@ PlayRun play(const Case& c, RedrawMode mode, size_t keep = SIZE_MAX) {
         renderer.setPlacement(placement);
         auto* director = engine::Director::getInstance();
         director->setRenderer(&renderer);
-        DemoPlay demo(c.level, 23, 25);
+        DemoPlay demo(c.level, kSeed, kDragEvery);
         demo.start();
         auto frame = [&](bool drag, bool look) {
             renderer.beginFrame();
