@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "desktop/BoardScene.h"
+#include "desktop/GameScene.h"
+#include "desktop/ScreenshotPlay.h"
 #include "desktop/GLRenderer.h"
 #include "desktop/GameWindow.h"
 #include "desktop/LoopStats.h"
@@ -41,6 +42,31 @@ bool readNumber(const std::string& text, double& out) {
     return !text.empty() && end && *end == '\0';
 }
 
+// Hands one scripted input to the director; a drag moves in ten steps, with a frame between
+// them when `stepBetween` (off-screen), at once otherwise (the window's own frames follow).
+void injectScripted(const ScriptedInput& input, bool stepBetween) {
+    engine::Director* director = engine::Director::getInstance();
+    switch (input.kind) {
+    case ScriptedInput::Kind::Tap:
+        director->injectTouchBegan(0, input.x, input.y);
+        director->injectTouchEnded(0, input.x, input.y);
+        break;
+    case ScriptedInput::Kind::Drag:
+        director->injectTouchBegan(0, input.x, input.y);
+        for (int i = 1; i <= 10; ++i) {
+            director->injectTouchMoved(0, input.x, input.y + input.amount * static_cast<float>(i) / 10);
+            if (stepBetween) director->step(kFrame);
+        }
+        director->injectTouchEnded(0, input.x, input.y + input.amount);
+        break;
+    case ScriptedInput::Kind::Wheel: director->injectScroll(input.x, input.y, 0, input.amount); break;
+    case ScriptedInput::Kind::Back:
+        director->injectKeyPressed(engine::KeyCode::KEY_BACK);
+        director->injectKeyReleased(engine::KeyCode::KEY_BACK);
+        break;
+    }
+}
+
 }  // namespace
 
 // ---- Options --------------------------------------------------------------------------------
@@ -56,10 +82,13 @@ std::string usageText() {
            "  --size WxH         window (or screenshot) size in pixels\n"
            "  --mute             no sound\n"
            "  --screenshot FILE  no window: writes a PNG of the frame at --after seconds (default 1)\n"
-           "  --input WHAT@T     (repeatable, with --screenshot) tap:X,Y  drag:X,Y,DY  wheel:STEPS  back\n"
+           "  --input WHAT@T     (repeatable) tap:X,Y  drag:X,Y,DY  wheel:STEPS  back\n"
            "                     at T virtual seconds, in design points\n"
+           "  --press T:NAME     (repeatable, with --screenshot) presses the button NAME at T seconds\n"
            "  --run-for SECONDS  ends the game after that many seconds of wall-clock time\n"
-           "  --autoplay         drags pieces with a simulated mouse (for measurements)\n"
+           "  --autoplay         drags pieces with a simulated mouse (for measurements); with\n"
+           "                     --screenshot, a simple player swaps whenever the board is at rest\n"
+           "  --autoscroll       turns a simulated mouse wheel from 3 s on (for measurements)\n"
            "  --stats            prints frame, CPU and memory figures at the end, one JSON line\n"
            "  --fit MODE         letterbox (the window's default: proportions kept, a backdrop\n"
            "                     around) or exact (stretched over the window; screenshots' default)\n"
@@ -136,6 +165,16 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
             options.mute = true;
         } else if (a == "--autoplay") {
             options.autoplay = true;
+        } else if (a == "--press") {
+            if (!value(v)) return false;
+            const size_t colon = v.find(':');
+            if (colon == std::string::npos || !readNumber(v.substr(0, colon), n) || n < 0 || colon + 1 >= v.size()) {
+                error = "--press takes SECONDS:NAME, not '" + v + "'";
+                return false;
+            }
+            options.presses.emplace_back(static_cast<float>(n), v.substr(colon + 1));
+        } else if (a == "--autoscroll") {
+            options.autoscroll = true;
         } else if (a == "--stats") {
             options.stats = true;
         } else if (a == "--run-for") {
@@ -260,7 +299,8 @@ FrontEnd::~FrontEnd() {
 
 engine::Scene* FrontEnd::makeFirstScene() {
     if (sceneFactory_) return sceneFactory_(options_);
-    return createBoardScene(options_.level);
+    // A bot plays the board for measurements: no lesson stands in its way.
+    return createGameScene(options_.level, GameSceneOptions{.lessons = !options_.autoplay});
 }
 
 int FrontEnd::run() {
@@ -293,31 +333,16 @@ int FrontEnd::runOffscreen() {
     engine::Scene* scene = makeFirstScene();
     if (!scene) return 2;
     director->runWithScene(scene);
-    // The scripted input, each at its moment, then the rest of the time.
-    for (const ScriptedInput& input : options_.inputs) {
-        if (input.at > options_.after) break;
-        director->advance(static_cast<float>(input.at - director->getTotalTime()));
-        switch (input.kind) {
-        case ScriptedInput::Kind::Tap:
-            director->injectTouchBegan(0, input.x, input.y);
-            director->injectTouchEnded(0, input.x, input.y);
-            break;
-        case ScriptedInput::Kind::Drag:
-            director->injectTouchBegan(0, input.x, input.y);
-            for (int i = 1; i <= 10; ++i) {
-                director->injectTouchMoved(0, input.x, input.y + input.amount * static_cast<float>(i) / 10);
-                director->step(kFrame);
-            }
-            director->injectTouchEnded(0, input.x, input.y + input.amount);
-            break;
-        case ScriptedInput::Kind::Wheel: director->injectScroll(input.x, input.y, 0, input.amount); break;
-        case ScriptedInput::Kind::Back:
-            director->injectKeyPressed(engine::KeyCode::KEY_BACK);
-            director->injectKeyReleased(engine::KeyCode::KEY_BACK);
-            break;
-        }
+    // Frame by frame: the scripted input, each at its moment, presses of named buttons, and the
+    // simple player of --autoplay.
+    ScreenshotPlay play(options_);
+    size_t nextInput = 0;
+    while (director->getTotalTime() < options_.after - 1e-6 && !director->isEnded()) {
+        while (nextInput < options_.inputs.size() && options_.inputs[nextInput].at <= director->getTotalTime() + 1e-6)
+            injectScripted(options_.inputs[nextInput++], true);
+        director->step(static_cast<float>(std::min<double>(kFrame, options_.after - director->getTotalTime())));
+        play.afterFrame();
     }
-    director->advance(static_cast<float>(options_.after - director->getTotalTime()));
     renderer.recordTree(director->getRunningScene());
     surface.bind();
     renderer.draw(placementOf(*view));
@@ -390,6 +415,8 @@ int FrontEnd::runWindowed() {
         double cpuMark = LoopStats::processCpuSeconds();
         auto& autoplayRandom = engine::Random::source("desktop autoplay");
         double nextAutoplay = 1.0;
+        size_t nextInput = 0;
+        double nextWheel = 3.0;
         // A drag of one cell from a random cell, as SDL mouse events in window points.
         auto pushDrag = [&] {
             const int ix = static_cast<int>(autoplayRandom.lrand48() % 9), iy = static_cast<int>(autoplayRandom.lrand48() % 9);
@@ -514,6 +541,19 @@ int FrontEnd::runWindowed() {
             if (options_.autoplay && sinceStart >= nextAutoplay) {
                 nextAutoplay = sinceStart + 1.5;
                 pushDrag();
+            }
+            // --input at its virtual moment; --autoscroll turns the wheel ten times a second,
+            // the other way every two seconds.
+            while (nextInput < options_.inputs.size() && director->getTotalTime() >= options_.inputs[nextInput].at)
+                injectScripted(options_.inputs[nextInput++], false);
+            if (options_.autoscroll && sinceStart >= nextWheel) {
+                nextWheel = sinceStart + 0.1;
+                SDL_Event wheel{};
+                wheel.type = SDL_MOUSEWHEEL;
+                wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+                wheel.wheel.y = static_cast<int>(sinceStart / 2) % 2 ? -1 : 1;
+                wheel.wheel.preciseY = static_cast<float>(wheel.wheel.y);
+                SDL_PushEvent(&wheel);
             }
             const float elapsed = std::chrono::duration<float>(now - last).count();
             const bool input = director->getInputCount() != inputBefore;

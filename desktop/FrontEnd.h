@@ -34,8 +34,9 @@ class Scene;
 
 namespace desktop {
 
-// A touch, drag, wheel turn or key at a moment of virtual time, for off-screen screenshots of
-// any screen: "tap:X,Y@T", "drag:X,Y,DY@T", "wheel:STEPS@T", "back@T" (design points, seconds).
+// A touch, drag, wheel turn or key at a moment of virtual time, for screenshots and
+// measurements of any screen: "tap:X,Y@T", "drag:X,Y,DY@T", "wheel:STEPS@T", "back@T" (design
+// points, seconds).
 struct ScriptedInput {
     enum class Kind { Tap, Drag, Wheel, Back } kind = Kind::Tap;
     float x = 0, y = 0, amount = 0;
@@ -63,11 +64,14 @@ struct Options {
     int width = 0, height = 0;   // window or screenshot size in pixels; 0 picks one
     bool mute = false;           // no audio device even when there is one
     bool showHelp = false;
-    std::vector<ScriptedInput> inputs;  // --input, in time order (off-screen only)
+    std::vector<ScriptedInput> inputs;  // --input, in time order
+    // Off screen: buttons pressed by name at virtual times ("--press 6.5:Button_pause").
+    std::vector<std::pair<float, std::string>> presses;
     // For measurements: end after this many wall-clock seconds (0: run until closed), drag
     // random pieces through the window's own event queue, print figures at the end.
     float runFor = 0;
     bool autoplay = false;
+    bool autoscroll = false;
     bool stats = false;
     // Letterboxed in a window, exact (the design size) for screenshots unless asked.
     std::optional<Fit> fit;
@@ -88,7 +92,8 @@ void applyFit(engine::GLView& view, engine::Size design, Fit fit);
 // Where the renderer draws for `view`: its frame, the design area and the area kept in view.
 Placement placementOf(const engine::GLView& view);
 
-// Makes the first scene (the game's start-up); without one the board of `options.level` shows.
+// Makes the first scene (the game's start-up); without one the game screen of `options.level`
+// shows.
 using SceneFactory = std::function<engine::Scene*(const Options&)>;
 
 class FrontEnd {

@@ -91,7 +91,7 @@ std::string unlockRewardKey(int level) {
 
 LeversMain* LeversMain::create(int level, bool startAtOnce, bool sessionFlag) {
     auto* map = new LeversMain();
-    if (!map->init(level, startAtOnce, sessionFlag)) {
+    if (!map->initMap(level, startAtOnce, sessionFlag)) {
         delete map;
         return nullptr;
     }
@@ -109,7 +109,7 @@ LeversMain* LeversMain::createForRoute(const MapRoute& route) {
     return map;
 }
 
-bool LeversMain::init(int level, bool atOnce, bool sessionFlag) {
+bool LeversMain::initMap(int level, bool atOnce, bool sessionFlag) {
     if (!MainLayer::init()) {
         return false;
     }
@@ -143,7 +143,10 @@ bool LeversMain::init(int level, bool atOnce, bool sessionFlag) {
 
     auto* touches = EventListenerTouchOneByOne::create();
     touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
+    touches->onTouchBegan = [this](Touch* t, Event*) {
+        wake();
+        return onTouchBegan(t);
+    };
     touches->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
     touches->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
     touches->onTouchCancelled = [this](Touch* t, Event*) { onTouchEnded(t); };
@@ -151,17 +154,22 @@ bool LeversMain::init(int level, bool atOnce, bool sessionFlag) {
     dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
     auto* wheel = EventListenerScroll::create();
     wheel->onScroll = [this](EventScroll* e) {
+        wake();
         scrollByWheel(e->getScrollY());
         e->stopPropagation();
     };
     dispatcher->addEventListenerWithSceneGraphPriority(wheel, this);
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [this](KeyCode key, Event*) {
+        wake();
         if (key == KeyCode::KEY_BACK) onBack();
     };
     dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
 
-    schedule([this](float) { cull(); }, 0.0f, "cull");
+    schedule([this](float dt) {
+        cull();
+        countIdle(dt);
+    }, 0.0f, "cull");
     schedule([this](float dt) { checkVideos(dt); }, 2.0f, "videos");
 
     startAtOnce_ = atOnce;
@@ -431,13 +439,14 @@ void LeversMain::placeMarker() {
 void LeversMain::addLeverPlayLayer() {
     CUserInfo* user = CUserInfo::sharedUserInfo();
     ConfigManage* config = ConfigManage::getInstance();
-    if (user->getIsUnlockNewLever() && config->getTaskNovice().isFinishAll() && user->getTaskNoviceGift()) {
-        user->setTaskNoviceGift(false);
+    RewardGrant gift;
+    if (user->getIsUnlockNewLever() && config->getTaskNovice().takeTimedGift(&gift)) {
+        // The gift and the end of its countdown were saved together; the popup shows it.
         if (float_ != nullptr) float_->refreshCountdowns();
         const bool chinese = ConfigManage::getLanguageIndex() == 1;
-        MetaScreens::openRewardPopup(this, 110, -1, TipUnlockLayer::kAutoCloseSeconds, MetaScreens::kTagTaskReward,
-                                     [this] { addLeverPlayLayer(); }, "",
-                                     chinese ? "GUI/task/task_gift_des.png" : "GUI/rotary/rotary_reward_label_00.png");
+        MetaScreens::openGrantedRewardPopup(this, gift, TipUnlockLayer::kAutoCloseSeconds, MetaScreens::kTagTaskReward,
+                                            [this] { addLeverPlayLayer(); },
+                                            chinese ? "GUI/task/task_gift_des.png" : "GUI/rotary/rotary_reward_label_00.png");
         return;
     }
     if (user->getIsUnlockNewLever()) {
@@ -782,6 +791,37 @@ void LeversMain::onTouchEnded(Touch*) {
         container_->runAction(EaseOut::create(MoveTo::create(std::fabs(speed_) / 50, {container_->getPositionX(), target}), 2.0f));
         wheelTarget_ = target;
     }
+}
+
+// ---- Resting --------------------------------------------------------------------------------
+
+std::vector<Node*> LeversMain::ambientNodes() const {
+    std::vector<Node*> nodes(decorations_.begin(), decorations_.end());
+    for (const auto& [level, bubble] : bubbleByLevel_) nodes.push_back(bubble);
+    if (marker_ != nullptr) nodes.push_back(marker_);
+    if (float_ != nullptr) {
+        if (ui::Widget* freeGem = float_->widget("Button_FreeGem")) nodes.push_back(freeGem);
+    }
+    return nodes;
+}
+
+void LeversMain::countIdle(float dt) {
+    // A popup over the map keeps its own animations going; the map rests under it all the same.
+    idleSeconds_ += dt;
+    if (resting_ || idleSeconds_ < kRestAfterSeconds || container_->getNumberOfRunningActions() > 0) {
+        return;
+    }
+    resting_ = true;
+    for (Node* node : ambientNodes()) node->pause();
+}
+
+void LeversMain::wake() {
+    idleSeconds_ = 0;
+    if (!resting_) {
+        return;
+    }
+    resting_ = false;
+    for (Node* node : ambientNodes()) node->resume();
 }
 
 // ---- Culling --------------------------------------------------------------------------------

@@ -35,6 +35,10 @@ class LeversMain : public MainLayer {
 public:
     // Design units the map moves per step of the mouse wheel.
     static constexpr float kWheelStep = 120;
+    // Seconds without a touch, a wheel turn or a key after which the map's ambient animations
+    // (bobbing marker and bubbles, animals, clouds) rest, so a map left alone costs next to
+    // nothing; the next input wakes them.
+    static constexpr float kRestAfterSeconds = 8;
 
     // ---- Creation -------------------------------------------------------------------------
     // The map; with `startAtOnce` it stays hidden under the loading screen and starts level
@@ -108,12 +112,14 @@ public:
     engine::Node* getContainer() const { return container_; }
     // Background pages the map has.
     int getPageCount() const { return pageCount_; }
+    // Whether the ambient animations rest now.
+    bool isResting() const { return resting_; }
 
     ~LeversMain() override;
 
 protected:
     LeversMain() = default;
-    bool init(int level, bool startAtOnce, bool sessionFlag);
+    bool initMap(int level, bool startAtOnce, bool sessionFlag);
 
 private:
     // Building.
@@ -142,6 +148,10 @@ private:
     void cull();
     void checkVideos(float dt);
     bool isOpen(int tag) const;
+    // Ambient animations: counted down every frame, woken by input.
+    void countIdle(float dt);
+    void wake();
+    std::vector<engine::Node*> ambientNodes() const;
 
     int levelCount_ = 0;
     int desireLever_ = 1;
@@ -174,4 +184,6 @@ private:
     float speed_ = 0;
     bool touching_ = false;
     float wheelTarget_ = 0;
+    float idleSeconds_ = 0;
+    bool resting_ = false;
 };

@@ -327,6 +327,25 @@ TEST_F(MapTest, TheFloatLayerShowsEnergyWithItsCountdownBelowTheMaximum) {
     EXPECT_EQ(static_cast<engine::ui::TextBMFont*>(overlay->widget("BitmapLabel_Coin"))->getString(), "7");
 }
 
+TEST_F(MapTest, AMapLeftAloneRestsItsAnimationsUntilTheNextTouch) {
+    writeLevels(10);
+    LeversMain* map = showMap();
+    run(LeversMain::kRestAfterSeconds - 1);
+    EXPECT_FALSE(map->isResting());
+    engine::Director::getInstance()->injectScroll(320, 568, 0, 0);  // any input counts
+    run(LeversMain::kRestAfterSeconds - 1);
+    EXPECT_FALSE(map->isResting());
+    run(1.5f);
+    ASSERT_TRUE(map->isResting());
+    const float y = map->getMarker()->getPositionY();
+    run(0.4f);
+    EXPECT_FLOAT_EQ(map->getMarker()->getPositionY(), y) << "the marker stands still";
+    tap({320, 600});
+    run(0.2f);
+    EXPECT_FALSE(map->isResting());
+    EXPECT_NE(map->getMarker()->getPositionY(), y) << "and bobs again";
+}
+
 // ---- Bad input ------------------------------------------------------------------------------
 
 TEST_F(MapTest, AMapWithoutItsPicturesLayoutsOrGatesStillOpensAndPlays) {
