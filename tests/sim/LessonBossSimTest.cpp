@@ -149,11 +149,13 @@ const std::string kTestLevels = std::string("--assets '") + TIVRA_SOURCE_DIR + "
 TEST(LessonSim, ATapThatAsksForNothingLeadsOn) {
     // Level 18 of the test levels: a tap on an area named "next", then a dialog.
     const SimRun run = sim("--session 18 --seed 5 " + kTestLevels,
-                           {"run 3", "touch 50 50", "touch 200 400", "run 0.5", "touch 535 847", "run 0.5",
-                            "press Button_pause", "run 0.5"});
+                           {"run 3", "touch 50 50", "swap 2 0 up", "settle", "touch 200 400", "run 0.5",
+                            "touch 535 847", "run 0.5", "press Button_pause", "run 0.5"});
     const std::vector<Json::Value> steps = events(run, "lesson");
     ASSERT_EQ(steps.size(), 2u) << run.raw.substr(0, 6000);
-    EXPECT_GT(steps[1]["t"].asDouble(), 3.0);  // the touch beside the area did nothing
+    // The touch beside the area and the swap the lesson does not ask for did nothing.
+    EXPECT_GT(steps[1]["t"].asDouble(), 3.0);
+    EXPECT_TRUE(events(run, "onCandySlide").empty());
     EXPECT_GE(firstTime(run, "panel", "name", "pause"), steps[1]["t"].asDouble());
 }
 
