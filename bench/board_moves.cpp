@@ -1,13 +1,21 @@
-// board_moves: CPU cost of one played move on the real board, headless: a swap, its cascades
-// and refills until the board settles, at 60 frames per virtual second, nothing drawn.
-// The level has every cell empty at the start and four colours, so cascades are common.
+// board_moves: CPU cost of one played move on the real board, headless: a drag, its cascades
+// and refills until the board settles, at 60 frames per virtual second, nothing drawn; the same
+// on shipped levels; and the pieces left off their cells over long seeded plays of every
+// shipped level.
+//
+// BM_PlayedMove: a level with every cell empty at the start and four colours, so cascades are
+// common; the first possible move each time.
+// BM_PlayedMoveOnLevel/N: shipped level N; a seeded choice among the swaps that make a run.
+// BM_DrawnOffOverShippedLevels: 2,000 seeded moves on each of the ten shipped levels, the board
+// checked at rest after every move (counter drawn_off: pieces not drawn as the record says).
 #include <benchmark/benchmark.h>
 
-#include "board/Candy.h"
+#include "board/BoardCheck.h"
 #include "board/ChessGeometry.h"
 #include "board/ChessHandlerDelegate.h"
 #include "board/ChessLayer.h"
 #include "board/MoveSearch.h"
+#include "common/ContentPaths.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -51,54 +59,132 @@ void settle(QuietHandler& handler) {
     for (int frame = 0; frame < 120 * 60 && !handler.settled; ++frame) d->step(1.0f / 60);
 }
 
+void dragCell(InPos from, InPos to) {
+    const engine::Vec2 at = geometry::cellCentre(from);
+    const engine::Vec2 d{40.0f * static_cast<float>(to.ix - from.ix), 40.0f * static_cast<float>(to.iy - from.iy)};
+    auto* director = engine::Director::getInstance();
+    director->injectTouchBegan(0, at.x, at.y);
+    director->injectTouchMoved(0, at.x + d.x, at.y + d.y);
+    director->injectTouchEnded(0, at.x + d.x, at.y + d.y);
+}
+
 // Drags the first possible move; false when there is none.
 bool playFirstMove(ChessLayer* board) {
     const BoardModel& m = board->getModel();
     for (int iy = kBoardRows - 1; iy >= 0; --iy)
         for (int ix = 0; ix < kBoardCols; ++ix) {
-            const ModelPiece& p = m.piece({ix, iy});
-            if (!p.canTouch()) continue;
+            if (!m.piece({ix, iy}).canTouch()) continue;
             const auto move = rules::promptCandys(m, {ix, iy});
             if (move.empty()) continue;
-            const InPos from = move.back();
-            const engine::Vec2 at = geometry::cellCentre(from);
-            const engine::Vec2 d{40.0f * (ix - from.ix), 40.0f * (iy - from.iy)};
-            auto* director = engine::Director::getInstance();
-            director->injectTouchBegan(0, at.x, at.y);
-            director->injectTouchMoved(0, at.x + d.x, at.y + d.y);
-            director->injectTouchEnded(0, at.x + d.x, at.y + d.y);
+            dragCell(move.back(), {ix, iy});
             return true;
         }
     return false;
 }
 
+// Drags a swap that makes a run, chosen with `random`; false when there is none.
+bool playSeededMove(ChessLayer* board, engine::Rand48& random) {
+    const auto swaps = rules::runMakingSwaps(board->getModel());
+    if (swaps.empty()) return false;
+    const auto& [p, q] = swaps[static_cast<size_t>(random.lrand48()) % swaps.size()];
+    if (random.lrand48() % 2) dragCell(p, q);
+    else dragCell(q, p);
+    return true;
+}
+
+// A board on the headless engine for one level.
+struct Table {
+    QuietHandler handler;
+    ChessLayer* board = nullptr;
+    explicit Table(_T_CANDY_MAPS& level, long seed) {
+        engine::Director::resetForTests();
+        engine::Random::seedAll(seed);
+        auto* director = engine::Director::getInstance();
+        director->runWithScene(engine::Scene::create());
+        board = ChessLayer::create();
+        director->getRunningScene()->addChild(board);
+        board->loadMap(level);
+        board->setHandlerDelegate(&handler);
+        board->onStart();
+        settle(handler);
+    }
+    ~Table() {
+        engine::Director::getInstance()->getRunningScene()->removeAllChildren();
+        engine::Director::resetForTests();
+    }
+};
+
+bool loadShipped(int number, _T_CANDY_MAPS& level) {
+    common::useBuiltContent();
+    MapsLoader loader;
+    if (!loader.loadMapJsData(level, MapsLoader::mapPath(number))) return false;
+    level.moves = 1000000;
+    return true;
+}
+
 void BM_PlayedMove(benchmark::State& state) {
     engine::setLogLevel(engine::LogPriority::Error);
-    engine::Director::resetForTests();
-    engine::Random::seedAll(7);
-    auto* director = engine::Director::getInstance();
-    director->runWithScene(engine::Scene::create());
     static _T_CANDY_MAPS level = cascadeLevel();
-    ChessLayer* board = ChessLayer::create();
-    director->getRunningScene()->addChild(board);
-    QuietHandler handler;
-    board->loadMap(level);
-    board->setHandlerDelegate(&handler);
-    board->onStart();
-    settle(handler);
+    Table table(level, 7);
     long moves = 0;
-    const long groupsBefore = handler.groups;
+    const long groupsBefore = table.handler.groups;
     for (auto _ : state) {
-        playFirstMove(board);
-        settle(handler);
+        playFirstMove(table.board);
+        settle(table.handler);
         ++moves;
     }
     state.counters["moves_per_s"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
-    state.counters["groups_per_move"] = static_cast<double>(handler.groups - groupsBefore) / static_cast<double>(moves ? moves : 1);
-    director->getRunningScene()->removeAllChildren();
-    engine::Director::resetForTests();
+    state.counters["groups_per_move"] =
+        static_cast<double>(table.handler.groups - groupsBefore) / static_cast<double>(moves ? moves : 1);
 }
 BENCHMARK(BM_PlayedMove)->Iterations(1000)->Unit(benchmark::kMillisecond);
+
+void BM_PlayedMoveOnLevel(benchmark::State& state) {
+    engine::setLogLevel(engine::LogPriority::Error);
+    static _T_CANDY_MAPS level;
+    if (!loadShipped(static_cast<int>(state.range(0)), level)) {
+        state.SkipWithError("the level cannot be read");
+        return;
+    }
+    Table table(level, 7);
+    engine::Rand48 random(11);
+    long moves = 0;
+    const long groupsBefore = table.handler.groups;
+    for (auto _ : state) {
+        playSeededMove(table.board, random);
+        settle(table.handler);
+        ++moves;
+    }
+    state.counters["moves_per_s"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
+    state.counters["groups_per_move"] =
+        static_cast<double>(table.handler.groups - groupsBefore) / static_cast<double>(moves ? moves : 1);
+}
+BENCHMARK(BM_PlayedMoveOnLevel)->Arg(1)->Arg(10)->Iterations(1000)->Unit(benchmark::kMillisecond);
+
+void BM_DrawnOffOverShippedLevels(benchmark::State& state) {
+    engine::setLogLevel(engine::LogPriority::Error);
+    long moves = 0, drawnOff = 0;
+    for (auto _ : state) {
+        for (int number = 1; number <= 10; ++number) {
+            static _T_CANDY_MAPS level;
+            if (!loadShipped(number, level)) {
+                state.SkipWithError("a shipped level cannot be read");
+                return;
+            }
+            Table table(level, number);
+            engine::Rand48 random(number);
+            for (int k = 0; k < 2000; ++k) {
+                playSeededMove(table.board, random);
+                settle(table.handler);
+                ++moves;
+                drawnOff += static_cast<long>(findDrawnOff(*table.board).size());
+            }
+        }
+    }
+    state.counters["moves"] = static_cast<double>(moves);
+    state.counters["drawn_off"] = static_cast<double>(drawnOff);
+}
+BENCHMARK(BM_DrawnOffOverShippedLevels)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -245,8 +245,12 @@ engine::Node* playAnimation(engine::Node* parent, const AnimationSpec& spec, eng
                          std::move(onComplete));
         return node;
     }
-    if (!isDrawing() && !callbacks)
-        return standIn(parent, spec.armature + "/" + spec.clip, position, z, tag, !spec.loop && spec.removeOnComplete);
+    if (!isDrawing() && !callbacks) {
+        // A look that ends and decides nothing is not made at all; one that stays (a stone's
+        // crack, an effect's loop) is a bare node of its name.
+        if (!spec.loop && spec.removeOnComplete) return nullptr;
+        return standIn(parent, spec.armature + "/" + spec.clip, position, z, tag, false);
+    }
     engine::Node* node = createAnimation(spec.armature);
     node->setName(spec.armature + "/" + spec.clip);
     node->setPosition(position);
@@ -295,7 +299,7 @@ void squash(engine::Node* node, float sx, float sy) {
         squash = engine::Sequence::create({engine::ScaleTo::create(0.1f, sx, sy),
                                            engine::EaseElasticOut::create(engine::ScaleTo::create(0.4f, 1.0f, 1.0f))});
     else
-        squash = engine::Sequence::create({engine::DelayTime::create(0.1f), engine::DelayTime::create(0.4f)});
+        squash = engine::DelayTime::create(0.1f + 0.4f);  // the same end as the two steps'
     node->runAction(squash);
 }
 

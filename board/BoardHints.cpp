@@ -69,7 +69,9 @@ void BoardHints::stop() {
 // ---- Dead board and shuffle -----------------------------------------------------------------------
 
 bool BoardHints::checkNoMove() {
-    if (!rules::findFirstMove(board_.getModel()).empty()) {
+    const BoardModel::Layout layout = board_.getModel().moveLayout();
+    if ((hasMove_ && *hasMove_ == layout) || !rules::findFirstMove(board_.getModel()).empty()) {
+        hasMove_ = layout;
         fruitless_ = 0;
         return false;
     }

@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "board/BoardTypes.h"
+#include <optional>
+
+#include "board/BoardModel.h"
 #include "engine/Ref.h"
 
 class Candy;
@@ -49,4 +51,5 @@ private:
     size_t candyCursor_ = 0, paperCursor_ = 0;
     int fruitless_ = 0;  // dead-board shuffles since a move last existed
     std::vector<engine::RefPtr<Candy>> raised_;  // drawn one z-order higher while pulsing
+    std::optional<BoardModel::Layout> hasMove_;  // the last layout found to have a move
 };

@@ -55,10 +55,9 @@ ModelPiece ModelPiece::gem() {
 
 // ---- Questions --------------------------------------------------------------------------------
 
-const ModelCell& BoardModel::at(int ix, int iy) const {
+const ModelCell& BoardModel::offGrid() {
     static const ModelCell kOffGrid{};
-    if (ix < 0 || ix >= kBoardCols || iy < 0 || iy >= kBoardRows) return kOffGrid;
-    return cells[ix + kBoardCols * iy];
+    return kOffGrid;
 }
 
 bool BoardModel::ropeBetween(InPos a, InPos b) const {
@@ -109,6 +108,27 @@ std::vector<InPos> BoardModel::cellsInBoardOrder() const {
         return pa.order < pb.order;
     });
     return out;
+}
+
+// ---- Layouts ------------------------------------------------------------------------------------
+
+BoardModel::Layout BoardModel::matchLayout() const {
+    Layout l{};
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const ModelPiece& p = cells[i].piece;
+        l[i] = p.isCandy() ? static_cast<uint16_t>(1 + (p.kind << 4) + (p.color & 15)) : 0;
+    }
+    return l;
+}
+
+BoardModel::Layout BoardModel::moveLayout() const {
+    Layout l = matchLayout();
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const ModelCell& c = cells[i];
+        l[i] = static_cast<uint16_t>(l[i] | (c.piece.canTouch() ? 256 : 0) | (c.ropeLeft > 0 ? 512 : 0) |
+                                     (c.ropeBottom > 0 ? 1024 : 0));
+    }
+    return l;
 }
 
 // ---- Pieces coming onto the board ---------------------------------------------------------------

@@ -88,7 +88,10 @@ struct BoardModel {
     std::array<ModelCell, kBoardCols * kBoardRows> cells{};
 
     ModelCell& at(int ix, int iy) { return cells[ix + kBoardCols * iy]; }
-    const ModelCell& at(int ix, int iy) const;
+    const ModelCell& at(int ix, int iy) const {
+        if (ix < 0 || ix >= kBoardCols || iy < 0 || iy >= kBoardRows) return offGrid();
+        return cells[ix + kBoardCols * iy];
+    }
     ModelCell& at(InPos p) { return at(p.ix, p.iy); }
     const ModelCell& at(InPos p) const { return at(p.ix, p.iy); }
 
@@ -113,6 +116,15 @@ struct BoardModel {
     // The cells holding a piece, in board order.
     std::vector<InPos> cellsInBoardOrder() const;
 
+    // ---- Layouts ------------------------------------------------------------------------------
+    // What a rule depends on, cell by cell: a board with the same layout gives the same answer.
+
+    using Layout = std::array<uint16_t, kBoardCols * kBoardRows>;
+    // Runs: the candies' colours and kinds.
+    Layout matchLayout() const;
+    // Moves: the candies' colours and kinds, which can be touched, the ropes.
+    Layout moveLayout() const;
+
     // ---- Pieces coming onto the board ---------------------------------------------------------
 
     // Puts `piece` into the cell as a new piece of the board: it gets a fresh id, its layer by
@@ -133,6 +145,8 @@ struct BoardModel {
     static BoardModel fromRows(const std::vector<const char*>& rowsTopFirst);
 
 private:
+    static const ModelCell& offGrid();
+
     int nextId_ = 1;
     uint64_t nextOrder_ = 1;
 };

@@ -13,12 +13,34 @@
 #include "board/ChessGeometry.h"
 #include "board/ChessLayer.h"
 #include "board/PaperCandy.h"
+#include "engine/Action.h"
 #include "engine/ClippingNode.h"
+#include "engine/Director.h"
 
 using namespace engine;
 
 namespace {
 constexpr int kCells = kBoardCols * kBoardRows;
+// As the engine's interval actions: times this close to their end count as ended.
+constexpr float kTimeEpsilon = 1e-6f;
+constexpr int kClockTag = 0x77616974;
+
+// Steps the view's waits once a frame while there are any.
+class WaitClock : public engine::Action {
+public:
+    static WaitClock* create(BoardView* view) {
+        auto* c = new WaitClock();
+        c->view_ = view;
+        c->autorelease();
+        return c;
+    }
+    WaitClock* clone() const override { return create(view_); }
+    void step(float dt) override { view_->tick(dt); }
+    bool isDone() const override { return !view_->hasWaits(); }
+
+private:
+    BoardView* view_ = nullptr;
+};
 
 // Marks a node as being removed by the view for the length of a scope.
 struct Removing {
@@ -136,6 +158,14 @@ CObject* BoardView::byId(int id) const {
     return nullptr;
 }
 
+CObject* BoardView::byId(int id, InPos hint) const {
+    if (hint.isOnGrid()) {
+        CObject* node = cells_[hint.index()];
+        if (node && node->getPieceId() == id) return node;
+    }
+    return byId(id);
+}
+
 CBox* BoardView::box(InPos p) const { return p.isOnGrid() ? boxes_[p.index()] : nullptr; }
 
 CRope* BoardView::rope(InPos p, bool horizontal) const {
@@ -205,9 +235,14 @@ void BoardView::swap(InPos a, InPos b) {
 }
 
 void BoardView::relocate(const std::vector<std::pair<CObject*, InPos>>& places) {
-    for (const auto& [node, to] : places)
-        for (auto& slot : cells_)
-            if (slot == node) slot = nullptr;
+    for (const auto& [node, to] : places) {
+        if (!node) continue;
+        const InPos at = node->getInPos();
+        if (at.isOnGrid() && cells_[at.index()] == node) cells_[at.index()] = nullptr;
+        else if (at.isOnGrid())
+            for (auto& slot : cells_)
+                if (slot == node) slot = nullptr;
+    }
     for (const auto& [node, to] : places) {
         if (!node || !to.isOnGrid()) continue;
         cells_[to.index()] = node;
@@ -267,11 +302,17 @@ void BoardView::endBatch() {
 
 InPos BoardView::forget(const CObject* node) {
     InPos cell{-1, -1};
-    for (int i = 0; i < kCells; ++i)
-        if (cells_[i] == node) {
-            cells_[i] = nullptr;
-            cell = {i % kBoardCols, i / kBoardCols};
-        }
+    const InPos at = node->getInPos();
+    if (at.isOnGrid() && cells_[at.index()] == node) {
+        cells_[at.index()] = nullptr;
+        cell = at;
+    } else if (node->getTag() >= 0) {
+        for (int i = 0; i < kCells; ++i)
+            if (cells_[i] == node) {
+                cells_[i] = nullptr;
+                cell = {i % kBoardCols, i / kBoardCols};
+            }
+    }
     leaving_.erase(std::remove_if(leaving_.begin(), leaving_.end(), [node](const auto& n) { return n.get() == node; }),
                    leaving_.end());
     return cell;
@@ -288,7 +329,81 @@ Vec2 BoardView::restPosition(InPos cell, int kind) {
 // ---- Time -------------------------------------------------------------------------------------
 
 bool BoardView::anyRunning() const {
+    for (const Wait& w : waits_)
+        if (w.node->getParent()) return true;
+    // When every running action is the board's own (its wait clock, its effects' timing), no
+    // piece moves: no need to ask each.
+    const ActionManager* actions = Director::getInstance()->getActionManager();
+    if (actions->getNumberOfRunningActions() == actions->getNumberOfRunningActionsInTarget(&board_)) return false;
     for (Node* n : pieceLayer_->getChildren())
         if (n->getNumberOfRunningActions() > 0) return true;
     return false;
+}
+
+void BoardView::wait(CObject* node, float seconds, std::function<void(CObject*)> done, int tag) {
+    if (!node) return;
+    auto* director = Director::getInstance();
+    Wait w;
+    w.node = node;
+    w.duration = std::max(0.0f, seconds);
+    // An action added while the actions are stepped begins with the next frame.
+    w.firstFrame = director->getTotalFrames() + (director->getActionManager()->isUpdating() ? 1 : 0);
+    w.tag = tag;
+    w.done = std::move(done);
+    waits_.push_back(std::move(w));
+    if (!board_.getActionByTag(kClockTag)) {
+        Action* clock = WaitClock::create(this);
+        clock->setTag(kClockTag);
+        board_.runAction(clock);
+    }
+}
+
+void BoardView::cancelWaits(CObject* node, int tag) {
+    waits_.erase(std::remove_if(waits_.begin(), waits_.end(),
+                                [node, tag](const Wait& w) { return w.node.get() == node && w.tag == tag; }),
+                 waits_.end());
+}
+
+void BoardView::squash(CObject* node, float sx, float sy) {
+    if (boardfx::isDrawing()) boardfx::squash(node, sx, sy);
+    else wait(node, 0.1f + 0.4f);  // the same end as the two steps' of the squash
+}
+
+void BoardView::tick(float dt) {
+    const uint64_t frame = Director::getInstance()->getTotalFrames();
+    bool anyOver = false;
+    for (Wait& w : waits_) {
+        if (!w.node->getParent()) {  // taken away: its time stops
+            w.over = true;
+            anyOver = true;
+            continue;
+        }
+        if (frame < w.firstFrame) continue;
+        if (w.firstTick) w.firstTick = false;
+        else w.elapsed += dt;
+        if (w.elapsed + kTimeEpsilon >= w.duration) {
+            w.over = true;
+            w.ended = true;
+            anyOver = true;
+        }
+    }
+    if (!anyOver) return;
+    ended_.clear();
+    size_t kept = 0;
+    for (size_t i = 0; i < waits_.size(); ++i) {
+        Wait& w = waits_[i];
+        if (w.over) {
+            if (w.ended && w.done) ended_.push_back(std::move(w));
+            continue;
+        }
+        if (kept != i) waits_[kept] = std::move(w);
+        ++kept;
+    }
+    waits_.resize(kept);
+    // What ends may start more waits: they begin with the next frame.
+    std::vector<Wait> ended;
+    ended.swap(ended_);
+    for (Wait& w : ended) w.done(w.node.get());
+    ended.clear();
+    if (ended_.empty()) ended_.swap(ended);
 }

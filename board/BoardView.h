@@ -13,6 +13,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "board/BoardModel.h"
@@ -63,6 +65,8 @@ public:
     // The node of a piece id: on the board, or leaving it, or taken off it in the batch being
     // played; null when there is none.
     CObject* byId(int id) const;
+    // The same, looking in `hint` first (the cell the piece is known to stand in).
+    CObject* byId(int id, InPos hint) const;
     CBox* box(InPos p) const;
     CRope* rope(InPos p, bool horizontal) const;
     // The cell a node is mapped to, or (-1, -1).
@@ -107,8 +111,19 @@ public:
 
     // ---- Time -----------------------------------------------------------------------------------
 
-    // Whether any node in the piece layer has an action running.
+    // Whether any node in the piece layer has an action running or a wait going.
     bool anyRunning() const;
+    // Headless time on a piece: `seconds` pass on it (it counts as moving, as if an action ran
+    // on it: counted from the same frame, ending at the very frame the action would), then
+    // `done` runs. A piece taken out of the piece layer stops waiting.
+    void wait(CObject* node, float seconds, std::function<void(CObject*)> done = {}, int tag = 0);
+    // Ends the piece's waits of `tag` without their `done`.
+    void cancelWaits(CObject* node, int tag);
+    // The squash of a landing or an arriving candy (drawn: the scaling; headless: its time).
+    void squash(CObject* node, float sx, float sy);
+    // One frame of the waits (the board's clock action calls it).
+    void tick(float dt);
+    bool hasWaits() const { return !waits_.empty(); }
 
 private:
     ChessLayer& board_;
@@ -130,4 +145,18 @@ private:
     std::vector<engine::RefPtr<CObject>> batchKeep_;         // taken off during the batch
     const CObject* removing_ = nullptr;
     int batchDepth_ = 0;
+
+    struct Wait {
+        engine::RefPtr<CObject> node;
+        float duration = 0;
+        float elapsed = 0;
+        bool firstTick = true;
+        uint64_t firstFrame = 0;
+        int tag = 0;
+        bool over = false;   // ended or stopped this frame
+        bool ended = false;  // its time has passed
+        std::function<void(CObject*)> done;
+    };
+    std::vector<Wait> waits_;
+    std::vector<Wait> ended_;  // kept between frames for its storage
 };

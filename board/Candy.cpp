@@ -1,5 +1,6 @@
 #include "board/Candy.h"
 
+#include <array>
 #include <cstdio>
 
 #include "board/BoardFx.h"
@@ -33,7 +34,8 @@ bool Candy::canFall() {
 
 void Candy::shakeFallDown() {
     if (!isCandyColor(color_)) return;
-    boardfx::squash(this, 1.0f, 0.6f);
+    if (host_) host_->pieceSquashes(*this, 1.0f, 0.6f);
+    else boardfx::squash(this, 1.0f, 0.6f);
 }
 
 // ---- Operations (asked of the board while on one) ---------------------------------------------
@@ -114,6 +116,16 @@ void Candy::beTouched() {
 // ---- Looks ----------------------------------------------------------------------------------------
 
 std::string Candy::pictureFile() const {
+    // Made once: candies are made all the time.
+    static const std::array<std::array<std::string, 2>, 8> kNames = [] {
+        std::array<std::array<std::string, 2>, 8> names;
+        for (int c = 0; c < 8; ++c) {
+            names[c][0] = "images/candy/guo(" + std::to_string(c) + ").png";
+            names[c][1] = "images/candy/guo_hili(" + std::to_string(c) + ").png";
+        }
+        return names;
+    }();
+    if (color_ >= 0 && color_ < 8) return kNames[color_][highlighted_ ? 1 : 0];
     char name[64];
     std::snprintf(name, sizeof name, highlighted_ ? "images/candy/guo_hili(%d).png" : "images/candy/guo(%d).png",
                   static_cast<int>(color_));

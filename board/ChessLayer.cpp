@@ -792,6 +792,8 @@ void ChessLayer::pieceNodeExits(CObject& piece) {
     piece.setHost(nullptr);
 }
 
+void ChessLayer::pieceSquashes(CObject& piece, float sx, float sy) { view_->squash(&piece, sx, sy); }
+
 void ChessLayer::cellEffect(InPos cell, int effect, int shape) {
     if (!cell.isOnGrid() || !model_.at(cell).levelCell) return;
     ModelCell& c = model_.at(cell);

@@ -342,6 +342,7 @@ public:
     float ghostEats(CObject& ghost, CObject& food) override;
     bool ropeUnder(InPos cell) const override;
     void pieceNodeExits(CObject& piece) override;
+    void pieceSquashes(CObject& piece, float sx, float sy) override;
     void cellEffect(InPos cell, int effect, int shape) override;
     void ropeHit(InPos cell, bool horizontal) override;
 

@@ -63,7 +63,7 @@ void EffectPlayer::play(EventBatch& batch) {
 void EffectPlayer::playEvent(const EventBatch& batch, const BoardEvent& e) {
     BoardView& view = board_.view();
     ChessHandlerDelegate* handler = board_.getHandlerDelegate();
-    CObject* node = e.id >= 0 ? view.byId(e.id) : nullptr;
+    CObject* node = e.id >= 0 ? view.byId(e.id, e.cell) : nullptr;
     RefPtr<CObject> keepNode(node);
     switch (e.type) {
         case E::ReportBlast:
@@ -108,14 +108,23 @@ void EffectPlayer::playEvent(const EventBatch& batch, const BoardEvent& e) {
             // The candy leaves its cell when the burst has begun; the turn waits for it.
             const int id = e.id;
             ChessLayer* board = &board_;
-            node->runAction(Sequence::create({DelayTime::create(0.1f), CallFuncN::create([board, id](Node* n) {
-                                                  const InPos cell = board->view().cellOf(static_cast<CObject*>(n));
-                                                  if (cell.isOnGrid() && board->model().piece(cell).id == id)
-                                                      board->model().at(cell).piece = ModelPiece{};
-                                                  board->view().forget(static_cast<CObject*>(n));
-                                                  static_cast<CObject*>(n)->setHost(nullptr);
-                                              }),
-                                              RemoveSelf::create()}));
+            auto leave = [board, id](CObject* n) {
+                const InPos cell = board->view().cellOf(n);
+                if (cell.isOnGrid() && board->model().piece(cell).id == id) board->model().at(cell).piece = ModelPiece{};
+                board->view().forget(n);
+                n->setHost(nullptr);
+            };
+            if (boardfx::isDrawing()) {
+                node->runAction(Sequence::create({DelayTime::create(0.1f), CallFuncN::create([leave](Node* n) {
+                                                      leave(static_cast<CObject*>(n));
+                                                  }),
+                                                  RemoveSelf::create()}));
+            } else {
+                view.wait(node, 0.1f, [leave](CObject* n) {
+                    leave(n);
+                    n->removeFromParent();
+                });
+            }
             break;
         }
         case E::PieceRemoved:
@@ -142,9 +151,8 @@ void EffectPlayer::playEvent(const EventBatch& batch, const BoardEvent& e) {
             node->setTag(-1);
             node->setHost(nullptr);
             const Vec2 to = geometry::cellCentre(e.to.isOnGrid() ? e.to : e.cell);
-            FiniteTimeAction* fly = boardfx::isDrawing() ? static_cast<FiniteTimeAction*>(MoveTo::create(0.2f, to))
-                                                         : static_cast<FiniteTimeAction*>(DelayTime::create(0.2f));
-            node->runAction(Sequence::create({fly, RemoveSelf::create()}));
+            if (boardfx::isDrawing()) node->runAction(Sequence::create({MoveTo::create(0.2f, to), RemoveSelf::create()}));
+            else view.wait(node, 0.2f, [](CObject* n) { n->removeFromParent(); });
             break;
         }
         case E::PieceReplaced: {
@@ -165,9 +173,8 @@ void EffectPlayer::playEvent(const EventBatch& batch, const BoardEvent& e) {
                 if (node && view.cellOf(node) == cell) view.detach(cell);
                 view.put(fresh, made, cell, at, geometry::zOrderOfKind(made.kind));
                 if (node) {
-                    FiniteTimeAction* shrink = boardfx::isDrawing() ? static_cast<FiniteTimeAction*>(ScaleTo::create(0.17f, 0.5f))
-                                                                    : static_cast<FiniteTimeAction*>(DelayTime::create(0.17f));
-                    node->runAction(Sequence::create({shrink, RemoveSelf::create()}));
+                    if (boardfx::isDrawing()) node->runAction(Sequence::create({ScaleTo::create(0.17f, 0.5f), RemoveSelf::create()}));
+                    else view.wait(node, 0.17f, [](CObject* n) { n->removeFromParent(); });
                 }
                 if (e.color >= COLOR_GREEN && e.color <= COLOR_YELLOW)
                     boardfx::playAnimation(view.topEffects(), {"shuaxin", "shuaxin_" + std::to_string(e.color), {}, false, true},
@@ -177,8 +184,7 @@ void EffectPlayer::playEvent(const EventBatch& batch, const BoardEvent& e) {
                     fresh->runAction(Sequence::create(
                         {ScaleTo::create(0.06f, 1.1f), ScaleTo::create(0.2f, 0.95f), ScaleTo::create(0.17f, 1.0f)}));
                 } else {
-                    fresh->runAction(
-                        Sequence::create({DelayTime::create(0.06f), DelayTime::create(0.2f), DelayTime::create(0.17f)}));
+                    view.wait(fresh, 0.06f + 0.2f + 0.17f);  // the same end as the three steps'
                 }
                 break;
             }

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 
 namespace rules {
 namespace {
 
-bool emptyEnabled(const BoardModel& m, int ix, int iy) {
-    return m.enabled({ix, iy}) && !m.piece({ix, iy}).exists();
+inline bool emptyEnabled(const BoardModel& m, int ix, int iy) {
+    const ModelCell& c = m.at(ix, iy);
+    return c.enabled && !c.piece.exists();
 }
 
 // Whether a piece in (ix, iy) next to a falling piece leaves the cell below it to be filled by
@@ -83,22 +83,21 @@ InPos pathEnd(InPos from, const FallPath& path) {
 
 std::vector<FallMove> refill(BoardModel& m, const SpawnFn& spawn) {
     std::vector<FallMove> moves;
-    std::map<int, size_t> byId;  // piece id -> index in moves
     auto record = [&](int id, bool spawned, InPos from, InPos to, const FallPath& path) {
-        auto it = byId.find(id);
-        if (it == byId.end() || id < 0) {
-            byId[id] = moves.size();
+        auto it = std::find_if(moves.begin(), moves.end(), [id](const FallMove& mv) { return mv.id == id; });
+        if (it == moves.end() || id < 0) {
             moves.push_back({id, spawned, from, to, path});
             return;
         }
-        FallMove& mv = moves[it->second];
-        mv.to = to;
-        mv.path.insert(mv.path.end(), path.begin(), path.end());
+        it->to = to;
+        it->path.insert(it->path.end(), path.begin(), path.end());
     };
     for (bool moved = true; moved;) {
         moved = false;
         for (int x = 0; x < kBoardCols; ++x) {
             for (int y = 0; y < kBoardRows; ++y) {
+                // A piece on the board moves only into an empty cell below it or beside that one.
+                if (!emptyEnabled(m, x, y - 1) && !emptyEnabled(m, x - 1, y - 1) && !emptyEnabled(m, x + 1, y - 1)) continue;
                 const ModelPiece p = m.at(x, y).piece;
                 if (!m.canFallAt({x, y})) continue;
                 const FallPath path = fallPath(m, {x, y}, true);

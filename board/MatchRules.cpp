@@ -45,26 +45,50 @@ std::array<ModelPiece, 9> rowSlotsTopDown(const BoardModel& m, int ix) {
     return s;
 }
 
+namespace {
+
+// A candy as a number (0 for no candy): equal candies have equal keys.
+int candyKey(const ModelPiece& p) { return p.isCandy() ? p.kind * 16 + p.color + 1 : 0; }
+
+// The first run of three or more equal keys, as findRunInSlots: its first slot and length
+// (length 0 when there is none).
+std::pair<int, int> firstRun(const std::array<int, 9>& keys) {
+    int start = 0, length = 0;
+    for (int k = 0; k < 9; ++k) {
+        if (keys[k] == 0 || (length > 0 && keys[k] != keys[start])) {
+            if (length >= 3) return {start, length};
+            length = 0;
+        }
+        if (keys[k] == 0) continue;
+        if (length == 0) start = k;
+        ++length;
+    }
+    return length >= 3 ? std::pair<int, int>{start, length} : std::pair<int, int>{0, 0};
+}
+
+}  // namespace
+
 std::vector<InPos> findCrashGroup(const BoardModel& m) {
     std::vector<InPos> group;
-    ModelPiece lineRunPiece;
+    int lineKey = 0;
+    std::array<int, 9> keys{};
     for (int iy = 0; iy < kBoardRows; ++iy) {
-        const auto slots = lineSlots(m, iy);
-        const auto run = findRunInSlots(slots);
-        if (run.empty()) continue;
-        for (int k : run) group.push_back({k, iy});
-        lineRunPiece = slots[run.front()];
+        for (int k = 0; k < 9; ++k) keys[k] = candyKey(m.at(k, iy).piece);
+        const auto [start, length] = firstRun(keys);
+        if (length == 0) continue;
+        for (int k = start; k < start + length; ++k) group.push_back({k, iy});
+        lineKey = keys[start];
         break;
     }
     const bool haveLine = !group.empty();
     for (int ix = 0; ix < kBoardCols; ++ix) {
-        const auto slots = rowSlotsTopDown(m, ix);
-        const auto run = findRunInSlots(slots);
-        if (run.empty()) continue;
-        for (int k : run) {
+        for (int k = 0; k < 9; ++k) keys[k] = candyKey(m.at(ix, 8 - k).piece);
+        const auto [start, length] = firstRun(keys);
+        if (length == 0) continue;
+        for (int k = start; k < start + length; ++k) {
             const InPos p{ix, 8 - k};
             if (std::find(group.begin(), group.end(), p) != group.end()) continue;
-            if (haveLine && !candiesEqual(slots[k], lineRunPiece)) continue;
+            if (haveLine && keys[k] != lineKey) continue;
             group.push_back(p);
         }
         break;

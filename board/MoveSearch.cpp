@@ -1,5 +1,7 @@
 #include "board/MoveSearch.h"
 
+#include "board/MatchRules.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -39,8 +41,17 @@ std::optional<InPos> enabledMoveCandyOfDirect(const BoardModel& m, InPos p, int 
 }
 
 std::vector<InPos> promptCandys(const BoardModel& m, InPos p) {
+    // Every run starts next to p: a colour and kind that no neighbour has makes none.
+    bool nextTo[3][kCandyColorCount + 1] = {};
+    for (int dir = 0; dir < 4; ++dir) {
+        const InPos q = neighbourOf(p, dir);
+        if (!q.isOnGrid()) continue;
+        const ModelPiece& c = m.piece(q);
+        if (c.isCandy() && c.color >= 0 && c.color <= kCandyColorCount) nextTo[c.kind][c.color] = true;
+    }
     for (int kind : {KIND_CANDY, KIND_PAPER_CANDY}) {
         for (int color = COLOR_GREEN; color <= COLOR_ORANGE; ++color) {
+            if (!nextTo[kind][color]) continue;
             // Two passes: a vertical run (up and down), then a horizontal one (right and left).
             const int passes[2][2] = {{DIR_UP, DIR_DOWN}, {DIR_RIGHT, DIR_LEFT}};
             for (const auto& pass : passes) {
@@ -78,6 +89,21 @@ std::vector<InPos> findFirstMove(const BoardModel& m) {
             if (!move.empty()) return move;
         }
     return {};
+}
+
+std::vector<std::pair<InPos, InPos>> runMakingSwaps(const BoardModel& m) {
+    std::vector<std::pair<InPos, InPos>> out;
+    BoardModel work = m;
+    for (int iy = 0; iy < kBoardRows; ++iy)
+        for (int ix = 0; ix < kBoardCols; ++ix)
+            for (InPos q : {InPos{ix + 1, iy}, InPos{ix, iy + 1}}) {
+                const InPos p{ix, iy};
+                if (!q.isOnGrid() || !m.piece(p).canTouch() || !m.piece(q).canTouch() || m.ropeBetween(p, q)) continue;
+                std::swap(work.at(p).piece, work.at(q).piece);
+                if (couldCrashAround(work, p) || couldCrashAround(work, q)) out.push_back({p, q});
+                std::swap(work.at(p).piece, work.at(q).piece);
+            }
+    return out;
 }
 
 std::vector<std::vector<InPos>> shuffleRings(const BoardModel& m) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "board/BoardModel.h"
@@ -30,6 +31,10 @@ std::vector<InPos> promptCandys(const BoardModel& m, InPos p);
 
 // The first move of the board in search order; empty when the board is dead.
 std::vector<InPos> findFirstMove(const BoardModel& m);
+
+// Every swap of two touchable neighbours without a rope between them that makes a run of three
+// through one of the two cells: (cell, its neighbour to the right or above), cells by index.
+std::vector<std::pair<InPos, InPos>> runMakingSwaps(const BoardModel& m);
 
 // ---- Shuffle --------------------------------------------------------------------------------
 

@@ -39,11 +39,15 @@ public:
     void update(float t) override {
         position_ = start_ + delta_ * t;
         if (target_) target_->setPosition(position_);
+        if (t >= 1.0f) flownOff_ = true;
     }
     Vec2 position() const { return position_; }
+    // It has flown its whole way (off the screen).
+    bool flownOff() const { return flownOff_; }
 
 private:
     Vec2 start_, delta_, position_;
+    bool flownOff_ = false;
 };
 
 // A rope as a rectangle in board coordinates: its cell edge, a little thick.
@@ -97,6 +101,7 @@ std::vector<std::pair<InPos, bool>> ropesInLineOfFire(const BoardModel& m, InPos
 
 struct ObstaclePlayer::Shot {
     int cannonId = -1;
+    PieceRef<CCannon> cannon;
     int dir = 0;
     RefPtr<Node> node;
     RefPtr<ShotFlight> flight;
@@ -163,6 +168,7 @@ void ObstaclePlayer::fire(int id) {
 
     Shot shot;
     shot.cannonId = id;
+    shot.cannon = PieceRef<CCannon>(cannon);
     shot.dir = dir;
     shot.node = shotNode;
     shot.flight = flight;
@@ -179,9 +185,9 @@ void ObstaclePlayer::watch() {
     const _T_CANDY_MAPS* level = board_.getLevel();
     for (size_t k = 0; k < shots_.size();) {
         Shot& shot = shots_[k];
-        auto* cannon = dynamic_cast<CCannon*>(board_.view().byId(shot.cannonId));
-        // Flown off: its flight removed it.
-        if (!shot.node->getParent()) {
+        CCannon* cannon = shot.cannon.get();
+        // Flown off the screen (its flight then removed its node).
+        if (shot.flight->flownOff() || !shot.node->getParent()) {
             if (cannon) cannon->showShot(false);
             shots_.erase(shots_.begin() + static_cast<long>(k));
             continue;
@@ -206,6 +212,7 @@ void ObstaclePlayer::watch() {
         bool stopped = false;
         for (const auto& [p, horizontal] : shot.ropes)
             if (m.ropeOf(p, horizontal) > 0 && meets(box, ropeRect(p, horizontal))) stopped = true;
+
         if (stopped) {
             shot.node->removeFromParent();
             if (cannon) cannon->showShot(false);

@@ -53,6 +53,8 @@ public:
     virtual bool ropeUnder(InPos cell) const = 0;
     // The piece node leaves the scene without the board having taken it away.
     virtual void pieceNodeExits(CObject& piece) = 0;
+    // The piece squashes to (sx, sy) and back (a landing, an arrival): 0.5 s in which it moves.
+    virtual void pieceSquashes(CObject& piece, float sx, float sy) = 0;
     // A cell's effect is set (EFFECT_NONE removes it) through its cell node (CBox).
     virtual void cellEffect(InPos cell, int effect, int shape) = 0;
     // A rope takes a hit through its node (CRope::broken).

@@ -220,8 +220,10 @@ std::vector<int> plusTargets(const BoardModel& m, int color) {
 // ---- Clearing a matched group ---------------------------------------------------------------------
 
 void resetNumbersExcept(BoardModel& m, const std::vector<InPos>& group, EventBatch& out) {
-    for (const InPos& p : m.cellsInBoardOrder())
-        if (m.piece(p).isCandy() && !contains(group, p)) resetNumber(m, p, out);
+    for (int i = 0; i < kBoardCols * kBoardRows; ++i) {
+        const InPos p{i % kBoardCols, i / kBoardCols};
+        if (m.piece(p).isCandy() && m.piece(p).number != 1 && !contains(group, p)) resetNumber(m, p, out);
+    }
 }
 
 std::vector<int> damageNeighbours(BoardModel& m, const std::vector<InPos>& group, EventBatch& out) {

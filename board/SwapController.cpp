@@ -24,12 +24,12 @@ constexpr int kSwapActionTag = 0x7377;
 // The squash of a candy arriving after a swap, across its direction of travel: after a
 // horizontal swap only green, red, yellow and orange candies squash (in x), after a vertical one
 // every candy of a real colour (in y).
-void squashOnArrival(Candy* candy, bool horizontal) {
+void squashOnArrival(BoardView& view, Candy* candy, bool horizontal) {
     const int c = candy->getCandyColor();
     if (horizontal) {
-        if (c == COLOR_GREEN || c == COLOR_RED || c == COLOR_YELLOW || c == COLOR_ORANGE) boardfx::squash(candy, 0.6f, 1.0f);
+        if (c == COLOR_GREEN || c == COLOR_RED || c == COLOR_YELLOW || c == COLOR_ORANGE) view.squash(candy, 0.6f, 1.0f);
     } else if (isCandyColor(c)) {
-        boardfx::squash(candy, 1.0f, 0.6f);
+        view.squash(candy, 1.0f, 0.6f);
     }
 }
 
@@ -138,11 +138,18 @@ void SwapController::showSwap(float t, Candy* a, Candy* b) {
     const Vec2 pa = BoardView::restPosition(a->getInPos(), a->TYPE());
     const Vec2 pb = BoardView::restPosition(b->getInPos(), b->TYPE());
     const bool drawing = boardfx::isDrawing();
+    BoardView* view = &board_.view();
     for (Candy* c : {a, b}) {
         const Vec2 to = c == a ? pb : pa;
-        FiniteTimeAction* move = drawing ? static_cast<FiniteTimeAction*>(MoveTo::create(t, to))
-                                         : static_cast<FiniteTimeAction*>(Sequence::create({DelayTime::create(t), Place::create(to)}));
-        Action* swap = Sequence::create({move, CallFunc::create([c, horizontal] { squashOnArrival(c, horizontal); })});
+        if (!drawing) {
+            view->wait(c, t, [view, to, horizontal](CObject* n) {
+                n->setPosition(to);
+                squashOnArrival(*view, static_cast<Candy*>(n), horizontal);
+            });
+            continue;
+        }
+        Action* swap = Sequence::create(
+            {MoveTo::create(t, to), CallFunc::create([view, c, horizontal] { squashOnArrival(*view, c, horizontal); })});
         swap->setTag(kSwapActionTag);
         c->runAction(swap);
     }
@@ -172,10 +179,13 @@ void SwapController::finish(float t) {
         for (Candy* c : {a, b}) {
             const InPos home = c == a ? fromA_ : fromB_;
             const InPos away = c == a ? fromB_ : fromA_;
-            const Vec2 back = BoardView::restPosition(home, c->TYPE()) - BoardView::restPosition(away, c->TYPE());
-            FiniteTimeAction* move = drawing ? static_cast<FiniteTimeAction*>(MoveBy::create(t, back))
-                                             : static_cast<FiniteTimeAction*>(DelayTime::create(t));
-            c->runAction(Sequence::create({move, Place::create(BoardView::restPosition(home, c->TYPE()))}));
+            const Vec2 rest = BoardView::restPosition(home, c->TYPE());
+            if (!drawing) {
+                board_.view().wait(c, t, [rest](CObject* n) { n->setPosition(rest); });
+                continue;
+            }
+            const Vec2 back = rest - BoardView::restPosition(away, c->TYPE());
+            c->runAction(Sequence::create({MoveBy::create(t, back), Place::create(rest)}));
         }
         const std::string key = "unslide_" + std::to_string(++timerSerial_);
         board_.scheduleOnce([this](float) {

@@ -222,6 +222,30 @@ void TurnCycle::showFall(CObject* node, int kind, InPos start, const rules::Fall
     if (!node || path.empty()) return;
     const InPos end = rules::pathEnd(start, path);
     const bool drawing = boardfx::isDrawing();
+    if (!drawing) {
+        // Headless the piece only waits as long as its fall takes (the steps' times added in the
+        // same order, so that it lands at the same frame), then stands on its cell.
+        float time = delay;
+        int straight = 0;
+        for (const rules::FallStep& s : path) {
+            if (s.dx == 0) {
+                straight += -s.dy;
+                continue;
+            }
+            if (straight) time += 0.1f * static_cast<float>(straight);
+            straight = 0;
+            time += 0.1f;
+        }
+        if (straight) time += 0.1f * static_cast<float>(straight);
+        const engine::Vec2 rest = BoardView::restPosition(end, kind);
+        const bool shake = path.back().dx == 0;
+        board_.view().cancelWaits(node, kFallActionTag);
+        board_.view().wait(node, time, [rest, shake](CObject* n) {
+            n->setPosition(rest);
+            if (shake) n->shakeFallDown();
+        }, kFallActionTag);
+        return;
+    }
     std::vector<engine::FiniteTimeAction*> steps;
     steps.push_back(engine::DelayTime::create(delay));
     engine::Vec2 at = node->getPosition();
@@ -250,6 +274,7 @@ void TurnCycle::showFall(CObject* node, int kind, InPos start, const rules::Fall
     steps.push_back(engine::Place::create(BoardView::restPosition(end, kind)));
     if (!endsSideways) steps.push_back(engine::CallFuncN::create([](engine::Node* n) { static_cast<CObject*>(n)->shakeFallDown(); }));
     node->stopActionByTag(kFallActionTag);
+    board_.view().cancelWaits(node, kFallActionTag);
     engine::Action* fall = engine::Sequence::create(steps);
     fall->setTag(kFallActionTag);
     node->runAction(fall);
@@ -259,8 +284,14 @@ void TurnCycle::showFall(CObject* node, int kind, InPos start, const rules::Fall
 
 bool TurnCycle::clearNextGroup() {
     BoardModel& m = board_.model();
+    const BoardModel::Layout layout = m.matchLayout();
+    if (noGroup_ && *noGroup_ == layout) return false;
     const std::vector<InPos> group = rules::findCrashGroup(m);
-    if (group.empty()) return false;
+    if (group.empty()) {
+        noGroup_ = layout;
+        return false;
+    }
+    noGroup_.reset();
     const bool wasCheck = state_ == State::Check;
     set(State::Locked);
     rules::ClearContext ctx;

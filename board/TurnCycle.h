@@ -22,8 +22,10 @@
 // 4 to 6 is praised, and the hint (after 5 s) and idle (every 20 s) timers run.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "board/BoardModel.h"
 #include "board/FallRules.h"
 
 class CObject;
@@ -85,6 +87,9 @@ private:
     void settled(float dt);
 
     ChessLayer& board_;
+    // The last layout in which no group was found: the same layout again gives the same answer
+    // without asking the rules.
+    std::optional<BoardModel::Layout> noGroup_;
     State state_ = State::Locked;
     bool paused_ = false;
     State pausedState_ = State::Free;

@@ -1,6 +1,8 @@
 #include "common/CallHelper.h"
 
 #include "engine/Log.h"
+#include "kerapo/Log.h"
+#include "kerapo/Thread.h"
 #include "kerapo/ServiceAddresses.h"
 #include "kerapo/SysConfig.h"
 #include "kerapo/base64.h"
@@ -31,6 +33,7 @@ FreeGetData CallHelper::parseFreeget(const std::string& body) {
 }
 
 FreeGetData CallHelper::useFreeget(const std::string& segment) {
+    KERAPO_ASSERT(!kerapo::Thread::isAppMainThread(), "useFreeget blocks: call it on a worker, not the main thread");
     const std::string service = kerapo::ServiceAddresses::get(kerapo::ServiceAddresses::FreeGet);
     if (service.empty()) {
         engine::logDebug("kerapo", "useFreeget: no free-energy service set, nothing granted");

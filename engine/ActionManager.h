@@ -37,6 +37,8 @@ public:
     // One frame: steps every action of every unpaused target; finished actions are stopped and
     // released.
     void update(float dt);
+    // True while update() steps the actions (an action added now begins with the next frame).
+    bool isUpdating() const { return updating_; }
 
 private:
     struct Entry {

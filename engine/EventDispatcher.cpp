@@ -16,6 +16,7 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
 }
 
 EventListenerKeyboard* EventListenerKeyboard::create() { return createAutoreleased<EventListenerKeyboard>(); }
+EventListenerScroll* EventListenerScroll::create() { return createAutoreleased<EventListenerScroll>(); }
 
 EventListenerCustom* EventListenerCustom::create(const std::string& name, std::function<void(EventCustom*)> callback) {
     return createAutoreleased<EventListenerCustom>(name, std::move(callback));
@@ -139,11 +140,17 @@ std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type) {
         std::sort(rank.begin(), rank.end());
         rank.erase(std::unique(rank.begin(), rank.end()), rank.end());
         if (Node* scene = Director::getInstance()->getRunningScene()) {
-            size_t next = 0;
-            scene->walkDrawOrder([&](Node* n) {
-                if (size_t* r = rankOf(n)) *r = next;
-                ++next;
-            });
+            if (rank.size() == 1) {
+                // One node: its rank orders nothing; only whether it is in the running scene counts.
+                for (const Node* n = rank.front().first; n; n = n->getParent())
+                    if (n == scene) rank.front().second = 0;
+            } else {
+                size_t next = 0;
+                scene->walkDrawOrder([&](Node* n) {
+                    if (size_t* r = rankOf(n)) *r = next;
+                    ++next;
+                });
+            }
         }
         // Listeners of nodes outside the running scene hear nothing.
         out.erase(std::remove_if(out.begin(), out.end(),
@@ -240,6 +247,21 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
         event.setCurrentTarget(l->node_);
         auto& cb = pressed ? l->onKeyPressed : l->onKeyReleased;
         if (cb) cb(key, &event);
+        if (event.isStopped()) break;
+    }
+    for (auto* l : listeners) l->release();
+}
+
+void EventDispatcher::dispatchScroll(Vec2 location, float scrollX, float scrollY) {
+    if (!enabled_) return;
+    EventScroll event(location, scrollX, scrollY);
+    auto listeners = ordered(EventListener::Type::SCROLL);
+    for (auto* l : listeners) l->retain();
+    for (auto* base : listeners) {
+        if (!listening(base)) continue;
+        auto* l = static_cast<EventListenerScroll*>(base);
+        event.setCurrentTarget(l->node_);
+        if (l->onScroll) l->onScroll(&event);
         if (event.isStopped()) break;
     }
     for (auto* l : listeners) l->release();

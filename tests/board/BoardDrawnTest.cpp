@@ -21,21 +21,6 @@ std::string describeOff(const std::vector<DrawnOff>& off) {
     return s.str();
 }
 
-// The swaps that make a run: (cell, neighbour to the right or above).
-std::vector<std::pair<InPos, InPos>> goodSwaps(const BoardModel& m) {
-    std::vector<std::pair<InPos, InPos>> out;
-    for (int iy = 0; iy < kBoardRows; ++iy)
-        for (int ix = 0; ix < kBoardCols; ++ix)
-            for (InPos q : {InPos{ix + 1, iy}, InPos{ix, iy + 1}}) {
-                const InPos p{ix, iy};
-                if (!q.isOnGrid() || !m.piece(p).canTouch() || !m.piece(q).canTouch() || m.ropeBetween(p, q)) continue;
-                BoardModel swapped = m;
-                std::swap(swapped.at(p).piece, swapped.at(q).piece);
-                if (rules::couldCrashAround(swapped, p) || rules::couldCrashAround(swapped, q)) out.push_back({p, q});
-            }
-    return out;
-}
-
 class DrawnAtRest : public BoardTest {
 protected:
     // Frames of the window: mostly 1/60 s, now and then a late one, at most 0.1 s.
@@ -62,7 +47,7 @@ protected:
     // and then one that does not, or a tool.
     void playOne() {
         const BoardModel& m = board->getModel();
-        const auto good = goodSwaps(m);
+        const auto good = rules::runMakingSwaps(m);
         const long r = random.lrand48() % 100;
         if (r < 5) {
             const int tool = static_cast<int>(random.lrand48() % 4);

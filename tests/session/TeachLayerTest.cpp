@@ -57,8 +57,8 @@ protected:
         });
     }
     void TearDown() override {
+        shownOverlay.reset();
         engine::setLogSink({});
-        held.clear();
         PersonTest::TearDown();
     }
     // Shows the lesson of `steps` (XML of <step> elements) over `rows`.
@@ -67,7 +67,8 @@ protected:
         lesson.reset();
         EXPECT_EQ(TeachParser::parseText("<teach>" + steps + "</teach>", lesson), 0);
         TeachLayer* overlay = TeachLayer::create(&lesson);
-        held.emplace_back(overlay);  // a lesson that ends removes itself; the test still looks at it
+        // Held here too: a lesson that cannot be played takes its overlay off the screen at once.
+        shownOverlay.reset(overlay);
         director->getRunningScene()->addChild(overlay, 2);
         overlay->setTouchDelegate(&session);
         overlay->setChessLayer(board);
@@ -91,7 +92,7 @@ protected:
     TeachProcess lesson;
     Session session;
     std::vector<std::string> logLines, shown;
-    std::vector<engine::RefPtr<TeachLayer>> held;  // every overlay shown, until the test ends
+    engine::RefPtr<TeachLayer> shownOverlay;
 };
 
 const Vec2 c42 = corner(4, 2) + Vec2(35, 35), c32 = corner(3, 2) + Vec2(35, 35), c43 = corner(4, 3) + Vec2(35, 35);

@@ -13,12 +13,15 @@
 #include <set>
 #include <sstream>
 
+#include "app/AppDelegate.h"
 #include "board/Candy.h"
 #include "board/ChessGeometry.h"
 #include "board/ChessHandlerDelegate.h"
 #include "board/ChessLayer.h"
 #include "board/MapsLoader.h"
+#include "common/AdManagerExt.h"
 #include "common/ContentPaths.h"
+#include "common/FolderSource.h"
 #include "common/MainLayer.h"
 #include "common/MainLooper.h"
 #include "common/SoundPlayer.h"
@@ -36,16 +39,24 @@
 #include "engine/UITextAtlas.h"
 #include "engine/UITextBMFont.h"
 #include "engine/UserDefault.h"
+#include "kerapo/DataTJManager.h"
+#include "kerapo/Services.h"
+#include "kerapo/Thread.h"
 #include "kerapo/utils.h"
+#include "meta/LeversMain.h"
+#include "platform/Platform.h"
+#include "platform/ScriptedPlatform.h"
+#include "session/CBoss.h"
+#include "session/CChildren.h"
+#include "session/TeachLayer.h"
 #include "player/CLeversInfo.h"
 #include "player/CUserInfo.h"
 #include "player/ConfigManage.h"
 #include "player/ScrambledRecord.h"
 #include "session/GameMain.h"
-#include "session/MapStandIn.h"
+#include "session/KerapoSessionServices.h"
 #include "tools/sim/BoardJson.h"
 #include "tools/sim/SimJson.h"
-#include "tools/sim/SimServices.h"
 #include "zp/FileUtils.h"
 
 namespace fs = std::filesystem;
@@ -80,32 +91,6 @@ void error(const std::string& message) {
     o.num("t", now()).str("error", message);
     emit(o);
 }
-
-// Files of the --assets folder, looked up before the archives and the built content.
-class FolderSource : public engine::FileSource {
-public:
-    explicit FolderSource(std::string folder) : folder_(std::move(folder)) {}
-    bool exists(const std::string& name) const override { return fs::is_regular_file(path(name)); }
-    int64_t size(const std::string& name) const override {
-        std::error_code ec;
-        const auto n = fs::file_size(path(name), ec);
-        return ec ? -1 : static_cast<int64_t>(n);
-    }
-    bool read(const std::string& name, engine::Data& out) const override {
-        FILE* f = std::fopen(path(name).c_str(), "rb");
-        if (!f) return false;
-        out.clear();
-        unsigned char buffer[65536];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
-        std::fclose(f);
-        return true;
-    }
-
-private:
-    std::string path(const std::string& name) const { return folder_ + "/" + name; }
-    std::string folder_;
-};
 
 // Prints every call the board makes on the game screen, then passes it on.
 class BoardEvents : public ChessHandlerDelegate, public ChessSessionOps {
@@ -256,6 +241,7 @@ private:
     // Commands.
     void press(const std::string& name);
     void touch(float x, float y);
+    void drag(float x1, float y1, float x2, float y2);
     void printScreen();
     void printProfile();
     void boardGesture(const std::string& cmd, std::istringstream& in, const std::string& line);
@@ -273,7 +259,7 @@ private:
     GameOptions options_;
     std::string removeFolder_;
     std::unique_ptr<FolderSource> assetsSource_;
-    std::shared_ptr<SimServices> services_;
+    std::shared_ptr<platform::ScriptedPlatform> platform_;
     BoardEvents boardEvents_;
     int64_t clockStart_ = 0;
     double slept_ = 0;
@@ -351,7 +337,7 @@ bool GameDriver::start(const FirstScreen& firstScreen) {
     }
     if (!options_.assets.empty()) {
         assetsSource_ = std::make_unique<FolderSource>(options_.assets);
-        files->addFileSource(assetsSource_.get(), 1000);
+        files->addFileSource(assetsSource_.get(), FolderSource::kPriority);
     }
 
     // Clocks, language and randomness.
@@ -368,14 +354,35 @@ bool GameDriver::start(const FirstScreen& firstScreen) {
     zp::FileUtils::getInstance()->addZpkFile("002.zpk");
     CLeversInfo::setLevelCountProvider([] { return MapsLoader::sharedLoader()->mapCount(); });
     if (!applySets()) return false;
-    SimServices::Ads ads = SimServices::Ads::Complete;
-    SimServices::parseAds(options_.ads, ads);
-    services_ = std::make_shared<SimServices>(ads, emitLine, now);
-    SessionServices::set(services_);
+    // The phone side is scripted: ads answer as --ads says, analytics calls are printed.
+    platform::AdAnswer ads = platform::AdAnswer::Complete;
+    platform::parseAdAnswer(options_.ads, ads);
+    platform_ = std::make_shared<platform::ScriptedPlatform>(ads);
+    platform_->setObserver([](const platform::ScriptedPlatform::Call& call) {
+        if (call.part == "analytics") {
+            Json::StreamWriterBuilder writer;
+            writer["indentation"] = "";
+            emit(event("analytics").str("call", call.name).raw("args", Json::writeString(writer, call.args)));
+        } else if (call.part == "core" && call.name == "makeText" && !call.args.empty()) {
+            emit(event("toast").str("text", call.args[0].asString()));
+        }
+    });
+    platform::install(platform_);
+    AdManagerExt::setObserver([](const std::string& call, const std::string& placement, const std::string& kind, int result) {
+        JsonObject o = event("ad");
+        o.str("call", call).str("placement", placement);
+        if (!kind.empty()) o.str("kind", kind);
+        if (call == "result") o.integer("result", result);
+        emit(o);
+    });
+    kerapo::Thread::useDirector();
+    kerapo::Services::start();
+    // The game screen reaches them as the real game does.
+    SessionServices::set(std::make_shared<KerapoSessionServices>());
     MainLayer::setTextLookup([](const std::string& key) { return Strings::sharedStrings()->getStringForKey(key); });
-    MainLayer::setOrderEventHook([this](const std::string& kind, int item, int price) {
-        if (kind == "buy") services_->buy(std::to_string(item), 1, price);
-        else services_->use(std::to_string(item), 1, price);
+    MainLayer::setOrderEventHook([](const std::string& kind, int item, int price) {
+        if (kind == "buy") kerapo::tj::DataTJManager::buy(std::to_string(item), 1, price);
+        else kerapo::tj::DataTJManager::use(std::to_string(item), 1, price);
     });
     ConfigManage::getInstance();
     MapsLoader::sharedLoader();
@@ -383,8 +390,8 @@ bool GameDriver::start(const FirstScreen& firstScreen) {
     CLeversInfo::sharedLeversList();
     SoundPlayer::getInstance();
     instanllAppMainLoop();
-    // The maps are stand-ins until their screens are registered.
-    MapStandIn::registerRoutes();
+    // The level map and the home screen the game screen goes back to.
+    AppDelegate::registerRoutes();
 
     engine::AudioEngine::getInstance()->setPlayListener([](const std::string& file, bool music) {
         JsonObject o = event("sound");
@@ -392,7 +399,20 @@ bool GameDriver::start(const FirstScreen& firstScreen) {
         if (music) o.boolean("music", true);
         emit(o);
     });
-    SessionHooks::get().decision = [](bool won) { emit(event("decision").boolean("won", won)); };
+    // The boss's state and blood, the child's reactions and the lesson's steps, as they change.
+    SessionHooks& hooks = SessionHooks::get();
+    hooks.decision = [](bool won) { emit(event("decision").boolean("won", won)); };
+    hooks.bossMade = [](CBoss* boss) {
+        boss->setChangeListener([](const CBoss& b) {
+            emit(event("boss").str("state", CBoss::stateName(b.getState())).integer("blood", b.getBlood()).integer("percent", b.getBloodPersence()));
+        });
+    };
+    hooks.childMade = [](CChildren* child) {
+        child->setReactionListener([](const std::string& reaction) { emit(event("child").str("reaction", reaction)); });
+    };
+    hooks.lessonMade = [](TeachLayer* lesson) {
+        lesson->setStepListener([](int step, int of) { emit(event("lesson").integer("step", step).integer("of", of)); });
+    };
     auto* center = engine::NotificationCenter::getInstance();
     center->addObserver(this, MSG_CHANGE_COIN, [this](engine::Ref*) {
         const long long coins = CUserInfo::sharedUserInfo()->getCoins();
@@ -429,7 +449,6 @@ void GameDriver::stepFrame(float dt) {
 
 void GameDriver::afterFrame() {
     kerapo::utils::setWallClockForTests(clockStart_ + static_cast<int64_t>((now() + slept_) * 1000));
-    services_->update();
     watchScene();
     watchPanels();
     watchToasts();
@@ -536,6 +555,19 @@ void GameDriver::touch(float x, float y) {
     afterFrame();
 }
 
+void GameDriver::drag(float x1, float y1, float x2, float y2) {
+    // A finger put down, moved there in ten frames and lifted.
+    Director* director = Director::getInstance();
+    director->injectTouchBegan(0, x1, y1);
+    for (int i = 1; i <= 10; ++i) {
+        const float t = static_cast<float>(i) / 10;
+        director->injectTouchMoved(0, x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
+        stepFrame(kFrame);
+    }
+    director->injectTouchEnded(0, x2, y2);
+    afterFrame();
+}
+
 void GameDriver::press(const std::string& name) {
     MainLayer* s = screen();
     if (!s) {
@@ -563,6 +595,15 @@ void GameDriver::press(const std::string& name) {
     };
     engine::ui::Widget* target = nullptr;
     for (auto it = layers.rbegin(); it != layers.rend() && !target; ++it) target = find(*it, false);
+    // A level's button on the map, where the player could touch it: on screen, no popup over it.
+    if (auto* map = dynamic_cast<LeversMain*>(s); map && !target && layers.empty() && name.rfind("level_", 0) == 0) {
+        const int level = std::atoi(name.c_str() + 6);
+        if (map->isButtonOnScreen(level)) {
+            const Vec2 at = map->getButtonScreenPosition(level);
+            touch(at.x, at.y);
+            return;
+        }
+    }
     if (!target) target = find(s, true);
     if (!target) {
         error("press: no visible, enabled widget named " + name + " on show");
@@ -596,6 +637,18 @@ void GameDriver::printScreen() {
         }
     };
     if (s) walk(s);
+    // The map's level buttons on screen, named level_N; "locked" for those not open yet.
+    if (auto* map = dynamic_cast<LeversMain*>(s)) {
+        const int open = static_cast<int>(CUserInfo::sharedUserInfo()->getUnlocks());
+        for (int level = 1; level <= map->getLevelCount(); ++level) {
+            if (!map->isButtonOnScreen(level)) continue;
+            JsonObject o;
+            o.str("name", "level_" + std::to_string(level)).boolean("visible", true).boolean("enabled", true);
+            o.str("text", std::to_string(level)).boolean("locked", level > open);
+            widgets += (first ? "" : ",") + o.text();
+            first = false;
+        }
+    }
     widgets += "]";
     emit(event("screen").str("name", scene ? sceneName(scene->getTag()) : "none").raw("panels", panelNames).raw("widgets", widgets));
 }
@@ -698,6 +751,18 @@ void GameDriver::loop() {
             float x = 0, y = 0;
             if (!(in >> x >> y)) error("cannot read: " + line);
             else touch(x, y);
+        } else if (cmd == "drag") {
+            float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            if (!(in >> x1 >> y1 >> x2 >> y2)) error("cannot read: " + line);
+            else drag(x1, y1, x2, y2);
+        } else if (cmd == "wheel") {
+            float steps = 0;
+            if (!(in >> steps)) error("cannot read: " + line);
+            else {
+                const engine::Size win = Director::getInstance()->getWinSize();
+                Director::getInstance()->injectScroll(win.width / 2, win.height / 2, 0, steps);
+                afterFrame();
+            }
         } else if (cmd == "back") {
             Director::getInstance()->injectKeyPressed(engine::KeyCode::KEY_BACK);
             Director::getInstance()->injectKeyReleased(engine::KeyCode::KEY_BACK);
@@ -720,13 +785,17 @@ void GameDriver::shutDown() {
     // As closing the window: the game saves what it saves on leaving, then every screen goes.
     MainLayer::endGame();
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
-    SessionHooks::get().decision = nullptr;
+    SessionHooks::get() = SessionHooks{};
     Director::resetForTests();
     MainLooper::destroyForTests();
     engine::AudioEngine::getInstance()->setPlayListener(nullptr);
     SessionServices::set(nullptr);
+    kerapo::Services::stop();
+    AdManagerExt::setObserver(nullptr);
+    platform::install(nullptr);
     if (assetsSource_) engine::FileUtils::getInstance()->removeFileSource(assetsSource_.get());
 }
+
 
 }  // namespace
 
@@ -760,8 +829,8 @@ bool parseGameOptions(const std::vector<std::string>& args, GameOptions& out, st
             if (!number(n)) return err = "--now needs seconds since the epoch", false;
             out.now = n;
         } else if (a == "--ads") {
-            SimServices::Ads ads;
-            if (!value(out.ads) || !SimServices::parseAds(out.ads, ads)) return err = "--ads is complete, abort or nofill", false;
+            platform::AdAnswer ads;
+            if (!value(out.ads) || !platform::parseAdAnswer(out.ads, ads)) return err = "--ads is complete, abort or nofill", false;
         } else if (a == "--lang") {
             if (!number(n) || (n != 0 && n != 1)) return err = "--lang is 0 or 1", false;
             out.lang = static_cast<int>(n);

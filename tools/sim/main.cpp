@@ -4,6 +4,7 @@
 //
 //   tivra-sim [--assets DIR] [--seed N] (--level FILE | --level-number N [--challenge]) [--sheet FILE]
 //   tivra-sim --session N [--challenge] [...]   the real game screen (see SessionDriver.h)
+//   tivra-sim --app [...]                       the whole game from its home screen
 //
 // Commands: swap IX IY DIR (up, down, left, right), tap IX IY, tool N, run SECONDS, settle,
 // board, quit. A line it cannot read gets {"error":"..."} and the run goes on.
@@ -160,8 +161,10 @@ bool parseInt(const std::string& s, long& out) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    for (const std::string& a : args)
+    for (const std::string& a : args) {
+        if (a == "--app") return sim::runAppMode(args);
         if (a == "--session") return sim::runSessionMode(args);
+    }
     std::string assets, levelFile, sheetFile;
     long seed = 0, levelNumber = 0;
     bool challenge = false;
