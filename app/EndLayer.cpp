@@ -2,12 +2,12 @@
 
 #include "common/MainLayer.h"
 #include "common/SoundPlayer.h"
-#include "session/UITips.h"
 #include "engine/Action.h"
 #include "engine/Armature.h"
 #include "engine/ArmatureAnimation.h"
 #include "engine/ArmatureDataManager.h"
 #include "engine/UILayout.h"
+#include "session/UITips.h"
 
 using namespace engine;
 

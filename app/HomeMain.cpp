@@ -28,7 +28,6 @@ using namespace engine;
 namespace {
 
 constexpr int kZPopup = 333;
-constexpr int kZFreeGemPopup = 3;
 constexpr int kZExit = 3;
 
 Action* wobbleForever() {
@@ -48,7 +47,7 @@ void setShownAndTouchable(ui::Widget* widget, bool on) {
 
 HomeMain* HomeMain::create(bool, bool fromLevelMap) {
     auto* home = new HomeMain();
-    if (!home->init(fromLevelMap)) {
+    if (!home->initHome(fromLevelMap)) {
         delete home;
         return nullptr;
     }
@@ -56,7 +55,7 @@ HomeMain* HomeMain::create(bool, bool fromLevelMap) {
     return home;
 }
 
-bool HomeMain::init(bool fromLevelMap) {
+bool HomeMain::initHome(bool fromLevelMap) {
     if (!MainLayer::init()) {
         return false;
     }

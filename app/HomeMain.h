@@ -53,7 +53,7 @@ public:
 
 protected:
     HomeMain() = default;
-    bool init(bool fromLevelMap);
+    bool initHome(bool fromLevelMap);
 
 private:
     struct OptionChild {

@@ -13,15 +13,20 @@
 namespace engine {
 class Scene;
 }
+class ChessLayer;
 
 namespace desktop {
+
+// The board of `level` alone on a scene, with a handler that never runs out of moves (no game
+// screen around it), autoreleased; `board` receives the board. An unreadable level gives an
+// empty board.
+engine::Scene* createBoardDemoScene(int level, ChessLayer** board = nullptr);
 
 class DemoPlay {
 public:
     DemoPlay(int level, long seed, int dragEvery = 45);
-    // Seeds the random sources and runs `scene`, or the level's board scene when null (the
-    // director must be fresh).
-    void start(engine::Scene* scene = nullptr);
+    // Seeds the random sources and runs the level's board scene (the director must be fresh).
+    void start();
     // One frame, with a drag when one is due.
     void step();
     // One frame with no drag (an idle player).

@@ -7,6 +7,7 @@
 
 #include "app/AppDelegate.h"
 #include "desktop/FrontEnd.h"
+#include "desktop/GameScene.h"
 #include "kerapo/ServiceAddresses.h"
 #include "platform/DesktopPlatform.h"
 
@@ -50,8 +51,14 @@ int main(int argc, char** argv) {
     AppDelegate app(options.language);
     if (!options.openLevel) {
         frontEnd.setSceneFactory([&app](const desktop::Options&) { return app.startUp(); });
-        frontEnd.setCloseHandler(AppDelegate::quit);
+    } else {
+        // The game's start-up, then the game screen of the level (a bot's play skips lessons).
+        frontEnd.setSceneFactory([&app](const desktop::Options& o) {
+            app.startUpGame();
+            return desktop::createGameScene(o.level, desktop::GameSceneOptions{.lessons = !o.autoplay});
+        });
     }
+    frontEnd.setCloseHandler(AppDelegate::quit);
     const int code = frontEnd.run();
     platform::install(nullptr);  // before the engine goes: the overlays are its nodes
     return code;

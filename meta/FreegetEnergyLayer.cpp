@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "common/ActivityIndicator.h"
+#include "common/CallHelper.h"
 #include "common/MainLayer.h"
 #include "common/MainLooper.h"
 #include "engine/Action.h"
@@ -118,7 +119,7 @@ bool FreegetEnergyLayer::init() {
     line->setName("segments_text");
     float x = 0;
     for (const auto& [text, hour] : parts) {
-        auto* label = engine::Label::createWithSystemFont(text, "fonts/arial.ttf", 20);
+        auto* label = engine::Label::createWithSystemFont(text, "arial", 20);
         label->setAnchorPoint({0, 0.5f});
         label->setPosition(x, 0);
         label->setTextColor(hour ? engine::Color4B(255, 140, 0, 255) : engine::Color4B(110, 52, 24, 255));
@@ -138,7 +139,7 @@ FreegetEnergyLayer::Answer FreegetEnergyLayer::checkFreegetFromNet(const std::st
     Answer answer;
     for (size_t i = 0; i < open.size() && i < 2; ++i) {
         asked = open[i];
-        answer = freegetCall() ? freegetCall()(open[i]) : Answer{};
+        answer = freegetCall() ? freegetCall()(open[i]) : common::CallHelper::useFreeget(open[i]);
         // Granted or failed ends the asking; any other answer means "not this segment".
         if (answer.state == "1" || answer.state == "-1") break;
     }

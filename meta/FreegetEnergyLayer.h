@@ -13,7 +13,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "common/FreeGetData.h"
 #include "meta/MetaPopup.h"
 
 class FreegetEnergyLayer : public MetaPopup {
@@ -21,13 +23,11 @@ public:
     static constexpr const char* kLayout = "GUI/SugarBee_FreeEnergy_%d.json";
     static constexpr const char* kSegmentDayKey = "FreegetSegmentDateTY_2";
 
-    // The free-energy service's answer for one segment.
-    struct Answer {
-        std::string segment;
-        std::string msg;
-        std::string state = "-1";  // "1" granted, "-1" failed, anything else: not this segment
-    };
-    // The call that asks the service (blocking; run on a worker). Tests and the start-up set it.
+    // The free-energy service's answer for one segment ("1" granted, "-1" failed, anything
+    // else: not this segment).
+    using Answer = common::FreeGetData;
+    // The call that asks the service (blocking; run on a worker): the services' free-energy
+    // call (CallHelper::useFreeget) unless a test sets another; null brings it back.
     using FreegetCall = std::function<Answer(const std::string& segment)>;
     static void setFreegetCall(FreegetCall call);
 

@@ -53,7 +53,7 @@ Action* wobbleForever() {
 
 LeverFloatLayer* LeverFloatLayer::create(Node* map) {
     auto* layer = new LeverFloatLayer();
-    if (!layer->init(map)) {
+    if (!layer->initFloat(map)) {
         delete layer;
         return nullptr;
     }
@@ -61,7 +61,7 @@ LeverFloatLayer* LeverFloatLayer::create(Node* map) {
     return layer;
 }
 
-bool LeverFloatLayer::init(Node* map) {
+bool LeverFloatLayer::initFloat(Node* map) {
     if (!Layer::init()) {
         return false;
     }

@@ -51,7 +51,7 @@ public:
 
 private:
     LeverFloatLayer() = default;
-    bool init(engine::Node* map);
+    bool initFloat(engine::Node* map);
     void bind(const char* name, void (LeverFloatLayer::*onTap)());
     void onEnergy();
     void onBack();

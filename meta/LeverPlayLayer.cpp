@@ -7,7 +7,6 @@
 #include "common/LoadingLayer.h"
 #include "common/MainLayer.h"
 #include "common/SoundPlayer.h"
-#include "session/UITips.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -28,6 +27,7 @@
 #include "player/CUserInfo.h"
 #include "player/ConfigManage.h"
 #include "session/GameMain.h"
+#include "session/UITips.h"
 
 using namespace engine;
 
@@ -38,7 +38,7 @@ constexpr const char* kEnergyArmature = "armature/UI_tili/UI_tili.ExportJson";
 
 LeverPlayLayer* LeverPlayLayer::create(int level, bool showHand) {
     auto* layer = new LeverPlayLayer();
-    if (!layer->init(level, showHand)) {
+    if (!layer->initPlay(level, showHand)) {
         delete layer;
         return nullptr;
     }
@@ -46,7 +46,7 @@ LeverPlayLayer* LeverPlayLayer::create(int level, bool showHand) {
     return layer;
 }
 
-bool LeverPlayLayer::init(int level, bool showHand) {
+bool LeverPlayLayer::initPlay(int level, bool showHand) {
     level_ = level;
     if (!Layer::init() || !initPopup("lever_play", layoutName("GUI/SugarBee_Play_%d.json"), kVeilAlpha)) {
         return false;

@@ -30,7 +30,7 @@ public:
 
 private:
     LeverPlayLayer() = default;
-    bool init(int level, bool showHand);
+    bool initPlay(int level, bool showHand);
     void showGoals();
     void flyEnergy();
     void showLoading();

@@ -91,7 +91,7 @@ std::string unlockRewardKey(int level) {
 
 LeversMain* LeversMain::create(int level, bool startAtOnce, bool sessionFlag) {
     auto* map = new LeversMain();
-    if (!map->init(level, startAtOnce, sessionFlag)) {
+    if (!map->initMap(level, startAtOnce, sessionFlag)) {
         delete map;
         return nullptr;
     }
@@ -109,7 +109,7 @@ LeversMain* LeversMain::createForRoute(const MapRoute& route) {
     return map;
 }
 
-bool LeversMain::init(int level, bool atOnce, bool sessionFlag) {
+bool LeversMain::initMap(int level, bool atOnce, bool sessionFlag) {
     if (!MainLayer::init()) {
         return false;
     }
@@ -439,13 +439,14 @@ void LeversMain::placeMarker() {
 void LeversMain::addLeverPlayLayer() {
     CUserInfo* user = CUserInfo::sharedUserInfo();
     ConfigManage* config = ConfigManage::getInstance();
-    if (user->getIsUnlockNewLever() && config->getTaskNovice().isFinishAll() && user->getTaskNoviceGift()) {
-        user->setTaskNoviceGift(false);
+    RewardGrant gift;
+    if (user->getIsUnlockNewLever() && config->getTaskNovice().takeTimedGift(&gift)) {
+        // The gift and the end of its countdown were saved together; the popup shows it.
         if (float_ != nullptr) float_->refreshCountdowns();
         const bool chinese = ConfigManage::getLanguageIndex() == 1;
-        MetaScreens::openRewardPopup(this, 110, -1, TipUnlockLayer::kAutoCloseSeconds, MetaScreens::kTagTaskReward,
-                                     [this] { addLeverPlayLayer(); }, "",
-                                     chinese ? "GUI/task/task_gift_des.png" : "GUI/rotary/rotary_reward_label_00.png");
+        MetaScreens::openGrantedRewardPopup(this, gift, TipUnlockLayer::kAutoCloseSeconds, MetaScreens::kTagTaskReward,
+                                            [this] { addLeverPlayLayer(); },
+                                            chinese ? "GUI/task/task_gift_des.png" : "GUI/rotary/rotary_reward_label_00.png");
         return;
     }
     if (user->getIsUnlockNewLever()) {

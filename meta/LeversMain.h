@@ -119,7 +119,7 @@ public:
 
 protected:
     LeversMain() = default;
-    bool init(int level, bool startAtOnce, bool sessionFlag);
+    bool initMap(int level, bool startAtOnce, bool sessionFlag);
 
 private:
     // Building.

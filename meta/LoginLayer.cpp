@@ -14,6 +14,7 @@
 #include "engine/Sprite.h"
 #include "engine/UILayout.h"
 #include "engine/UIWidget.h"
+#include "engine/UserDefault.h"
 #include "meta/MetaServices.h"
 #include "meta/RotaryResultLayer.h"
 
@@ -45,6 +46,11 @@ bool LoginLayer::init() {
         claim->addChild(glow, 1);
     }
     initAllContent();
+    // Offered once (after its gate, or from its button), the sign-in opens by itself on the first
+    // map entry of each later day; and it has been offered today.
+    engine::UserDefault* store = engine::UserDefault::getInstance();
+    store->setBoolForKey("FirstPlayGameTY_2", false);
+    store->setStringForKey("LAST_PLAY_TIME_DATE_KEYTY_2", CalendarDay::today().date);
     if (view_.claimedToday) {
         setButtonOn(widget("Button_Login"), false);
         closeDialog();

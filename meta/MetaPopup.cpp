@@ -12,6 +12,9 @@
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
 #include "engine/UIButton.h"
+#include "engine/UIText.h"
+#include "engine/UITextAtlas.h"
+#include "engine/UITextBMFont.h"
 #include "engine/UIHelper.h"
 #include "engine/UILayout.h"
 #include "engine/UILayoutReader.h"
@@ -146,4 +149,14 @@ void MetaPopup::openOver(engine::Node* popup, int tag) {
         return;
     }
     screen->addChild(popup, top->getLocalZOrder() + 1, tag);
+}
+
+void MetaPopup::setText(engine::ui::Widget* widget, const std::string& text) {
+    if (auto* bm = dynamic_cast<engine::ui::TextBMFont*>(widget)) {
+        bm->setString(text);
+    } else if (auto* atlas = dynamic_cast<engine::ui::TextAtlas*>(widget)) {
+        atlas->setString(text);
+    } else if (auto* tt = dynamic_cast<engine::ui::Text*>(widget)) {
+        tt->setString(text);
+    }
 }

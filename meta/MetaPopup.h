@@ -54,6 +54,9 @@ public:
         return dynamic_cast<T*>(widget(name));
     }
 
+    // Sets the text of a text widget of any kind (TrueType, bitmap font, character atlas).
+    static void setText(engine::ui::Widget* widget, const std::string& text);
+
     void onEnter() override;
     void onExit() override;
 

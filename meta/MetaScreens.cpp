@@ -11,6 +11,7 @@
 #include "meta/FreegetEnergyLayer.h"
 #include "meta/GiftShopFreeLayer.h"
 #include "meta/LeversCopyDlic.h"
+#include "meta/LeversMain.h"
 #include "meta/LoginLayer.h"
 #include "meta/MetaServices.h"
 #include "meta/RotaryLayer.h"
@@ -42,9 +43,32 @@ void MetaScreens::openSignIn(Node* parent) { openOnce(parent, kTagSignIn, &Login
 
 void MetaScreens::openRotary(Node* parent) { RotaryLayer::open(parent); }
 
-void MetaScreens::openTaskNovice(Node* parent) { openOnce(parent, kTagWheelOrTasks, &TaskNoviceLayer::create); }
+namespace {
+// The task list's "go": the start popup of the newest level on the map below.
+std::function<void()> goToNewestLevel(Node* parent) {
+    return [parent] {
+        if (auto* map = dynamic_cast<LeversMain*>(parent)) {
+            map->openLeverPlayLayer(static_cast<int>(CUserInfo::sharedUserInfo()->getUnlocks()));
+        }
+    };
+}
+}  // namespace
 
-void MetaScreens::openTaskNoviceGift(Node* parent) { openOnce(parent, -1, &TaskNoviceGift::create); }
+void MetaScreens::openTaskNovice(Node* parent) {
+    if (parent == nullptr || parent->getChildByTag(kTagWheelOrTasks) != nullptr) return;
+    if (TaskNoviceLayer* list = TaskNoviceLayer::create()) {
+        list->setOnGo(goToNewestLevel(parent));
+        parent->addChild(list, kZPopup, kTagWheelOrTasks);
+    }
+}
+
+void MetaScreens::openTaskNoviceGift(Node* parent) {
+    if (parent == nullptr) return;
+    if (TaskNoviceGift* gift = TaskNoviceGift::create()) {
+        gift->setOnGo(goToNewestLevel(parent));
+        parent->addChild(gift, kZPopup);
+    }
+}
 
 void MetaScreens::openEnergyShop(Node* parent) { openOnce(parent, kTagEnergyShop, &EnergyShopLayer::create); }
 
@@ -84,6 +108,19 @@ void MetaScreens::openRewardPopup(Node* parent, int type, int amount, float auto
         return;
     }
     if (!icon.empty()) popup->setStrSpIcon(icon);
+    if (!description.empty()) popup->setStrSpDes(description);
+    popup->setAutoClose(autoClose);
+    popup->setOnClose(std::move(onClose));
+    parent->addChild(popup, kZPopup, tag);
+}
+
+void MetaScreens::openGrantedRewardPopup(Node* parent, const RewardGrant& granted, float autoClose, int tag,
+                                         std::function<void()> onClose, const std::string& description) {
+    RotaryResultLayer* popup = parent != nullptr ? RotaryResultLayer::createGranted(granted, false) : nullptr;
+    if (popup == nullptr) {
+        if (onClose) onClose();
+        return;
+    }
     if (!description.empty()) popup->setStrSpDes(description);
     popup->setAutoClose(autoClose);
     popup->setOnClose(std::move(onClose));

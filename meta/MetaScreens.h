@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+#include "player/RewardGrant.h"
+
 namespace engine {
 class Node;
 }
@@ -52,6 +54,10 @@ public:
     static void openRewardPopup(engine::Node* parent, int type, int amount, float autoClose, int tag,
                                 std::function<void()> onClose, const std::string& icon = "",
                                 const std::string& description = "");
+    // The same for a reward its source has already granted together with its own record; the
+    // popup only shows it.
+    static void openGrantedRewardPopup(engine::Node* parent, const RewardGrant& granted, float autoClose, int tag,
+                                       std::function<void()> onClose, const std::string& description = "");
 
     // ---- Services -----------------------------------------------------------------------------
     // Whether the rewarded video of `placement` is ready and today's video count allows one.

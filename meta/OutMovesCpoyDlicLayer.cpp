@@ -16,7 +16,7 @@
 
 OutMovesCpoyDlicLayer* OutMovesCpoyDlicLayer::create(int level, std::function<void()> onGiveUp) {
     auto* offer = new OutMovesCpoyDlicLayer();
-    if (!offer->init(level, std::move(onGiveUp))) {
+    if (!offer->initWith(level, std::move(onGiveUp))) {
         delete offer;
         return nullptr;
     }
@@ -33,17 +33,15 @@ int OutMovesCpoyDlicLayer::placeInWindow(int level) {
 
 int OutMovesCpoyDlicLayer::windowStart(int level) { return level - placeInWindow(level) + 1; }
 
-bool OutMovesCpoyDlicLayer::init(int level, std::function<void()> onGiveUp) {
+bool OutMovesCpoyDlicLayer::initWith(int level, std::function<void()> onGiveUp) {
     if (!engine::Layer::init()) return false;
     level_ = level;
     onGiveUp_ = std::move(onGiveUp);
     if (!initPopup("out_moves_cpoy_dlic", layoutName(kLayout), kVeilAlpha)) return false;
     onButton("Button_buy", [this] { buy(); });
     onButton("Button_close", [this] { giveUp(); });
-    if (auto* cost = widget<engine::ui::TextAtlas>("AtlasLabel_cost")) {
-        const OrderInfo* order = GameConfig::sharedConfig()->getOrderInfoByIndex(kOrder);
-        cost->setString(std::to_string(order != nullptr ? order->price : 38));
-    }
+    const OrderInfo* order = GameConfig::sharedConfig()->getOrderInfoByIndex(kOrder);
+    setText(widget("AtlasLabel_cost"), std::to_string(order != nullptr ? order->price : 38));
     buildStrip();
     MetaServices::openInterstitial("level_fail");
     return true;

@@ -16,7 +16,7 @@
 
 RewardGemLayer* RewardGemLayer::create(int gems) {
     auto* popup = new RewardGemLayer();
-    if (!popup->init(gems)) {
+    if (!popup->initWith(gems)) {
         delete popup;
         return nullptr;
     }
@@ -24,7 +24,7 @@ RewardGemLayer* RewardGemLayer::create(int gems) {
     return popup;
 }
 
-bool RewardGemLayer::init(int gems) {
+bool RewardGemLayer::initWith(int gems) {
     if (!engine::Layer::init()) return false;
     if (!initPopup("reward_gem", layoutName(kLayout), 178)) return false;
     engine::ui::Widget* circle = widget("Image_Circle");
@@ -40,6 +40,7 @@ bool RewardGemLayer::init(int gems) {
     auto* label = engine::Label::createWithBMFont("GUI/fonts/fontShopCurrentGem.fnt", text);
     label->setName("amount");
     label->setPosition(at.x, at.y - 130);
+    label->setScale(1.6f);
     layout_->addChild(label, 5);
     auto* touches = engine::EventListenerTouchOneByOne::create();
     touches->setSwallowTouches(true);

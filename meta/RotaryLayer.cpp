@@ -110,7 +110,7 @@ bool RotaryLayer::init() {
     if (engine::ui::Widget* start = widget("Button_Chou")) {
         auto* hand = engine::Armature::create("shousi_UI_tongyong");
         hand->getAnimation()->play("shouzhi");
-        hand->setPosition(start->getPositionX() + 60, start->getPositionY() - 40);
+        hand->setPosition(start->getPositionX() + 150, start->getPositionY() - 10);
         layout_->addChild(hand, 8);
         hand_ = hand;
     }
@@ -176,10 +176,13 @@ void RotaryLayer::onClickStart() {
     if (spinning_) return;
     const CalendarDay today = CalendarDay::today();
     if (LuckyWheel::spinsLeft(today) <= 0) return;
+    countersFrozen_ = true;  // the prize reaches the profile now; the counters show it later
     spin_ = LuckyWheel::spin(table_, today);
-    if (!spin_.started) return;  // a refused table is logged by the wheel
+    if (!spin_.started) {
+        countersFrozen_ = false;  // a refused table is logged by the wheel
+        return;
+    }
     spinning_ = true;
-    countersFrozen_ = true;
     refreshStartButton();
     MetaServices::event("tap_wheel", "start");
     lamp_.start(spin_.cell);

@@ -42,7 +42,8 @@ public:
 
     // ---- What it shows ----
     int getType() const { return type_; }
-    // The amount shown ("*%d"); hidden for the extra moves, the five-moves booster and 111.
+    // The amount shown ("*%d"); hidden for the extra moves, the five-moves booster, 111 and
+    // any amount of 0 (a pack given without a count).
     int getShownAmount() const { return amount_; }
     bool isAmountShown() const;
     // What it granted (or was given as granted).
@@ -56,7 +57,7 @@ public:
 
 private:
     RotaryResultLayer() = default;
-    bool init(int type, int amount, bool cheer, bool temporary, bool granted);
+    bool initWith(int type, int amount, bool cheer, bool temporary, bool granted);
     void buildView();
 
     int type_ = 0;

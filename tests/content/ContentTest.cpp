@@ -367,9 +367,13 @@ TEST(Content, LevelsAreSoundAndPlayable) {
     ASSERT_TRUE(header.isObject()) << error;
     int count = header["_DataRoot"]["checksum"].asInt();
     ASSERT_GE(count, 10);
-    for (int n = 1; n <= count; ++n) {
-        SCOPED_TRACE("level " + std::to_string(n));
-        Json::Value level = parseJson(kAssets / ("configMaps/Map_" + std::to_string(n) + ".json"), error);
+    // The map's levels, then the seven challenge levels.
+    std::vector<std::pair<std::string, int>> files;
+    for (int n = 1; n <= count; ++n) files.emplace_back("configMaps/Map_" + std::to_string(n) + ".json", n);
+    for (int n = 1; n <= 7; ++n) files.emplace_back("configMapsCopy/Map_" + std::to_string(n) + ".json", n);
+    for (const auto& [file, n] : files) {
+        SCOPED_TRACE(file);
+        Json::Value level = parseJson(kAssets / file, error);
         ASSERT_TRUE(level.isObject()) << error;
         const Json::Value& root = level["_DataRoot"];
         EXPECT_EQ(root["level"].asInt(), n);

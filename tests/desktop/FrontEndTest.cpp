@@ -103,11 +103,14 @@ protected:
     bool shoot(const std::string& args, std::vector<uint8_t>& rgba, int& w, int& h) {
         const std::string file = (std::filesystem::temp_directory_path() /
                                   ("tivra-shot-" + std::to_string(::getpid()) + ".png")).string();
-        const std::string cmd = std::string(TIVRA_BINARY_DIR) + "/desktop/tivra --screenshot " + file + " " + args +
-                                " > /dev/null 2>&1";
+        // The game screen keeps its player's data in a folder of the test, not the user's.
+        const std::string folder = (std::filesystem::temp_directory_path() / ("tivra-shot-data-" + std::to_string(::getpid()))).string();
+        const std::string cmd = "TIVRA_WRITABLE_PATH='" + folder + "' " + std::string(TIVRA_BINARY_DIR) + "/desktop/tivra --screenshot " +
+                                file + " " + args + " > /dev/null 2>&1";
         if (std::system(cmd.c_str()) != 0) return false;
         engine::Data data = engine::FileUtils::getInstance()->getDataFromFile(file);
         std::filesystem::remove(file);
+        std::filesystem::remove_all(folder);
         return decodePng(data.data(), data.size(), file, rgba, w, h);
     }
 };

@@ -12,8 +12,6 @@ namespace content {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
 const Color kRaspberry = rgb(214, 58, 120);
 const Color kRaspberryDark = rgb(120, 24, 70);
 const Color kCream = rgb(255, 246, 230);

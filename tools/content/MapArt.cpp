@@ -22,10 +22,9 @@ namespace content {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kPageHeight = 1136;
 constexpr float kRound = lever_map::kRoundHeight;
-constexpr float kScaleX = 1.4285f, kScaleY = 1.43f;
+constexpr float kScaleY = 1.43f;  // the game stretches a page by 1.4285 across and this up
 constexpr float kRoadHalf = 30;     // map units
 constexpr float kRoadEdge = 6;
 
@@ -440,6 +439,8 @@ void paintBottom(Canvas& c) {
 // Above the last page: a bank of clouds with a rainbow and a sign for the levels to come.
 void paintTop(Canvas& c, int language) {
     const float w = float(c.width()), h = float(c.height());
+    // A sky over the whole picture: its lower edge meets the last page, whatever page that is.
+    c.wash([h](Vec2 p) { return mix(rgb(150, 206, 255), rgb(232, 244, 255), clamp01(p.y / h)); });
     // The rainbow behind.
     const Color bands[6] = {rgb(255, 90, 90), rgb(255, 170, 60), rgb(255, 230, 80), rgb(120, 210, 90), rgb(90, 170, 250), rgb(170, 110, 240)};
     for (int k = 0; k < 6; ++k) {
@@ -453,6 +454,13 @@ void paintTop(Canvas& c, int language) {
         const float r = 50 + 60 * valueNoise(float(k), float(k) * 0.5f, 13);
         c.fill([=](Vec2 p) { return sdCircle({p.x - x, p.y - y}, r); }, [=](Vec2 p, float) {
             return mix(rgb(255, 255, 255), rgb(226, 226, 250), clamp01((p.y - y + r) / (2 * r)));
+        });
+    }
+    // The lowest clouds sit on the edge where the page begins.
+    for (int k = 0; k < 11; ++k) {
+        const float x = k * 64.0f + 10, y = h - 20 + 14 * std::sin(k * 1.7f);
+        c.fill([=](Vec2 p) { return sdCircle({p.x - x, p.y - y}, 50); }, [=](Vec2 p, float) {
+            return mix(rgb(255, 255, 255), rgb(226, 230, 250), clamp01((p.y - y + 50) / 100));
         });
     }
     for (int k = 0; k < 9; ++k) {
