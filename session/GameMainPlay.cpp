@@ -195,13 +195,13 @@ bool GameMain::handlerTouchAction(Vec2 point, const std::string& action, const s
         return true;
     }
     if (action != "click") return true;
-    const int gift = name == "tool1" ? 0 : name == "tool2" ? 1 : name == "tool3" ? 2 : name == "tool4" ? 3 : name == "tool5" ? 4 : -1;
+    // "tool1" .. "tool5": one of booster 0 .. 4 as a present, used at once.
+    const int gift = name.size() == 5 && name.rfind("tool", 0) == 0 && name[4] >= '1' && name[4] <= '5' ? name[4] - '1' : -1;
     if (gift >= 0) {
         CUserInfo::sharedUserInfo()->addToolNum(1, gift, false);
         CUserInfo::sharedUserInfo()->saveUserInfo();
         onToolButton(gift);
         if (gift == 0 || gift == 4) {
-            // The board refresh and the five moves act at once; the next step follows at rest.
             sessionState = STATE_TEACH_STEP;
         } else {
             // The booster now waits for its target, which the next step shows.
@@ -212,6 +212,11 @@ bool GameMain::handlerTouchAction(Vec2 point, const std::string& action, const s
     } else if (name == "trigger_tool") {
         if (CObject* piece = board->getCObjectByPos(at)) board->responseTool(piece);
         sessionState = STATE_TEACH_STEP;
+    } else {
+        // A tap that asks for nothing (a "continue" area): the lesson goes on.
+        scheduleOnce([this](float) {
+            if (teachLayer) teachLayer->loadNextStep();
+        }, 0.0f, "teachToolStep");
     }
     return true;
 }
