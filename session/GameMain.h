@@ -244,6 +244,7 @@ public:
 protected:
     GameMain() = default;
     ~GameMain() override;
+    using MainLayer::init;
     bool init(bool showGiftPanel, int level);
 
 private:
