@@ -85,6 +85,8 @@ public:
 private:
     // A settled update: the session hears it; praise, hint and idle timers.
     void settled(float dt);
+    // Drawn: logs pieces drawn off once the board rests after a turn.
+    void checkDrawnAtRest();
 
     ChessLayer& board_;
     // The last layout in which no group was found: the same layout again gives the same answer
@@ -95,6 +97,7 @@ private:
     State pausedState_ = State::Free;
     bool stepFlag_ = false;
     bool firstCheck_ = false;
+    bool checkedAtRest_ = false;
     int combo_ = 0;
     unsigned timerSerial_ = 0;
     static float hintTimer_;

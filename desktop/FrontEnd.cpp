@@ -210,7 +210,17 @@ int FrontEnd::runOffscreen() {
     engine::Scene* scene = makeFirstScene();
     if (!scene) return 2;
     director->runWithScene(scene);
-    director->advance(options_.after);
+    {
+        // The frames before the one taken are not drawn, but the game must know that it is seen
+        // (the board plays its looks only then).
+        struct Unseen : engine::Renderer {
+            void drawColorRect(const engine::Rect&, const engine::AffineTransform&, const engine::Color4B&) override {}
+            void drawSprite(const engine::Sprite&, const engine::AffineTransform&) override {}
+        } unseen;
+        director->setRenderer(&unseen);
+        director->advance(options_.after);
+        director->setRenderer(nullptr);
+    }
     renderer.recordTree(director->getRunningScene());
     surface.bind();
     renderer.draw(placementOf(*view));
