@@ -4,6 +4,8 @@
 
 #include "common/EventDataU.h"
 #include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
 
 namespace {
 
@@ -18,6 +20,25 @@ void tell(const std::string& call, const std::string& placement, const std::stri
     }
     if (observer) observer(call, placement, kind, result);
 }
+
+// An invisible child of a scene that lives as long as the scene: videos opened without a
+// screen's own lifetime are tied to the scene on show.
+class SceneLife : public engine::Node {
+public:
+    static constexpr const char* kName = "ad_scene_lifetime";
+    static SceneLife* forRunningScene() {
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        if (!scene) return nullptr;
+        if (auto* life = dynamic_cast<SceneLife*>(scene->getChildByName(kName))) return life;
+        auto* life = new SceneLife();
+        life->init();
+        life->autorelease();
+        life->setVisible(false);
+        scene->addChild(life, -10000, kName);
+        return life;
+    }
+    AdManagerExt::Lifetime life;
+};
 
 void openVideo(const std::string& positionName, AdManagerExt::Callback callback, std::weak_ptr<void> owner,
                bool owned) {
@@ -59,7 +80,12 @@ void AdManagerExt::openInterstitialAd(const std::string& positionName, Callback 
 }
 
 void AdManagerExt::openVideoAd(const std::string& positionName, Callback callback) {
-    openVideo(positionName, std::move(callback), {}, false);
+    SceneLife* scene = SceneLife::forRunningScene();
+    if (scene) {
+        openVideo(positionName, std::move(callback), scene->life.token(), true);
+    } else {
+        openVideo(positionName, std::move(callback), {}, false);
+    }
 }
 
 void AdManagerExt::openVideoAd(const std::string& positionName, Callback callback, const Lifetime& owner) {

@@ -3,9 +3,9 @@
 // Banners and interstitials are opened through kerapo::ADManager as they are; a rewarded video
 // opens only when one is ready, pauses the background music and sends "click_btn" with the
 // position's name. A video's callback is called once, on the main thread, with 0 only when the
-// network reported the video watched to the end: grant the reward there and only on 0. A screen
-// that may be gone before the video ends opens it with its `Lifetime`, and the callback is then
-// dropped once the screen is destroyed.
+// network reported the video watched to the end: grant the reward there and only on 0. The
+// callback is dropped once the scene that asked is gone; a popup that may be closed while its
+// scene stays opens the video with its own `Lifetime`, which drops it when the popup goes.
 //
 // Example (in a popup that holds `AdManagerExt::Lifetime adLife_;`):
 //   AdManagerExt::openVideoAd("home_mfzs", [this](auto, int result) {
@@ -53,7 +53,8 @@ public:
     static void openInterstitialAd(const std::string& positionName, engine::Node* screen);
     // An interstitial with a callback, without checking readiness.
     static void openInterstitialAd(const std::string& positionName, Callback callback);
-    // A rewarded video when one is ready (else nothing, and the callback is never called).
+    // A rewarded video when one is ready (else nothing, and the callback is never called). The
+    // callback is dropped once the scene on show now is gone.
     static void openVideoAd(const std::string& positionName, Callback callback);
     // The same, with the callback dropped once `owner` is destroyed.
     static void openVideoAd(const std::string& positionName, Callback callback, const Lifetime& owner);

@@ -59,7 +59,7 @@ engine::Scene* MainLayer::createScene(MainLayer* layer) {
 MainLayer* MainLayer::getInstance() { return m_pInstance; }
 
 void MainLayer::endGame() {
-    CUserInfo::sharedUserInfo()->saveUserInfo();
+    PlayerSave::saveProgress();  // profile and level list in one write
     engine::Director::getInstance()->end();
 }
 

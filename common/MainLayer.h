@@ -22,7 +22,7 @@ public:
     static engine::Scene* createScene(MainLayer* layer);
     // The current screen (the most recently built one still alive); null before the first.
     static MainLayer* getInstance();
-    // Saves the profile and ends the engine's main loop.
+    // Saves the profile and the level list (in one write) and ends the engine's main loop.
     static void endGame();
 
     // The screen's kind: 1 home, 2 level map, 3 game session, 4 challenge map.
@@ -61,7 +61,7 @@ public:
 
 protected:
     MainLayer();
-    // Saves the profile and the level list.
+    // Saves the profile and the level list, in one write.
     ~MainLayer() override;
 
     // The most recently built screen; cleared when that screen is destroyed.

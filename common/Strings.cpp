@@ -7,6 +7,7 @@
 #include <boost/property_tree/xml_parser.hpp>
 
 #include "engine/Log.h"
+#include "engine/XmlNesting.h"
 #include "kerapo/FileUtils.h"
 #include "player/ConfigManage.h"
 
@@ -48,10 +49,15 @@ bool Strings::parsePropertyList(const std::string& xml, std::unordered_map<std::
                                 const std::string& nameForLog) {
     namespace pt = boost::property_tree;
     pt::ptree tree;
+    if (!engine::isXmlNestingWithin(xml)) {
+        engine::logWarn(kTag, "string table '%s' nests deeper than %d elements; not read", nameForLog.c_str(),
+                        engine::kMaxXmlNesting);
+        return false;
+    }
     try {
         std::istringstream in(xml);
         pt::read_xml(in, tree);
-    } catch (const pt::ptree_error& e) {
+    } catch (const std::exception& e) {  // the reader's errors, and any other
         engine::logWarn(kTag, "string table '%s' does not parse: %s", nameForLog.c_str(), e.what());
         return false;
     }

@@ -17,6 +17,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "common/ContentPaths.h"
+#include "common/FolderSource.h"
 #include "engine/FileUtils.h"
 #include "engine/GLView.h"
 #include "engine/Log.h"
@@ -40,25 +41,106 @@ bool readNumber(const std::string& text, double& out) {
     return !text.empty() && end && *end == '\0';
 }
 
+// Hands one scripted input to the director; a drag moves in ten steps, with a frame between
+// them when `stepBetween` (off-screen), at once otherwise (the window's own frames follow).
+void injectScripted(const ScriptedInput& input, bool stepBetween) {
+    engine::Director* director = engine::Director::getInstance();
+    switch (input.kind) {
+    case ScriptedInput::Kind::Tap:
+        director->injectTouchBegan(0, input.x, input.y);
+        director->injectTouchEnded(0, input.x, input.y);
+        break;
+    case ScriptedInput::Kind::Drag:
+        director->injectTouchBegan(0, input.x, input.y);
+        for (int i = 1; i <= 10; ++i) {
+            director->injectTouchMoved(0, input.x, input.y + input.amount * static_cast<float>(i) / 10);
+            if (stepBetween) director->step(kFrame);
+        }
+        director->injectTouchEnded(0, input.x, input.y + input.amount);
+        break;
+    case ScriptedInput::Kind::Wheel: director->injectScroll(input.x, input.y, 0, input.amount); break;
+    case ScriptedInput::Kind::Back:
+        director->injectKeyPressed(engine::KeyCode::KEY_BACK);
+        director->injectKeyReleased(engine::KeyCode::KEY_BACK);
+        break;
+    }
+}
+
 }  // namespace
 
 // ---- Options --------------------------------------------------------------------------------
 
 std::string usageText() {
-    return "usage: tivra [--level N] [--seed N] [--assets DIR] [--size WxH] [--mute]\n"
+    return "usage: tivra [--level N] [--lang 0|1] [--seed N] [--assets DIR] [--size WxH] [--mute]\n"
            "             [--screenshot FILE [--after SECONDS]]\n"
-           "  --level N          the board of level N (default 1)\n"
+           "  (no option)        the game from its home screen\n"
+           "  --level N          level N directly\n"
+           "  --lang 0|1         the language: 0 English, 1 Chinese (default: from LANG)\n"
            "  --seed N           seeds every random source, for a replayable run\n"
            "  --assets DIR       a content folder searched before the built-in ones\n"
            "  --size WxH         window (or screenshot) size in pixels\n"
            "  --mute             no sound\n"
            "  --screenshot FILE  no window: writes a PNG of the frame at --after seconds (default 1)\n"
+           "  --input WHAT@T     (repeatable) tap:X,Y  drag:X,Y,DY  wheel:STEPS  back\n"
+           "                     at T virtual seconds, in design points\n"
            "  --run-for SECONDS  ends the game after that many seconds of wall-clock time\n"
            "  --autoplay         drags pieces with a simulated mouse (for measurements)\n"
+           "  --autoscroll       turns a simulated mouse wheel from 3 s on (for measurements)\n"
            "  --stats            prints frame, CPU and memory figures at the end, one JSON line\n"
            "  --fit MODE         letterbox (the window's default: proportions kept, a backdrop\n"
            "                     around) or exact (stretched over the window; screenshots' default)\n"
            "  --redraw MODE      changed (only what changed on the screen, the default) or full\n";
+}
+
+bool parseScriptedInput(const std::string& text, ScriptedInput& out) {
+    const auto at = text.rfind('@');
+    if (at == std::string::npos) return false;
+    double when = 0;
+    if (!readNumber(text.substr(at + 1), when) || when < 0 || when > 3600) return false;
+    out.at = static_cast<float>(when);
+    const std::string what = text.substr(0, at);
+    const auto colon = what.find(':');
+    const std::string kind = what.substr(0, colon);
+    std::vector<double> numbers;
+    if (colon != std::string::npos) {
+        size_t from = colon + 1;
+        while (from <= what.size()) {
+            const auto comma = what.find(',', from);
+            double n = 0;
+            if (!readNumber(what.substr(from, comma == std::string::npos ? std::string::npos : comma - from), n)) return false;
+            numbers.push_back(n);
+            if (comma == std::string::npos) break;
+            from = comma + 1;
+        }
+    }
+    auto take = [&](size_t count) {
+        if (numbers.size() != count) return false;
+        if (count >= 2) {
+            out.x = static_cast<float>(numbers[0]);
+            out.y = static_cast<float>(numbers[1]);
+        }
+        if (count == 1 || count == 3) out.amount = static_cast<float>(numbers.back());
+        return true;
+    };
+    if (kind == "tap") {
+        out.kind = ScriptedInput::Kind::Tap;
+        return take(2);
+    }
+    if (kind == "drag") {
+        out.kind = ScriptedInput::Kind::Drag;
+        return take(3);
+    }
+    if (kind == "wheel") {
+        out.kind = ScriptedInput::Kind::Wheel;
+        out.x = 320;
+        out.y = 568;
+        return take(1);
+    }
+    if (kind == "back") {
+        out.kind = ScriptedInput::Kind::Back;
+        return numbers.empty() && colon == std::string::npos;
+    }
+    return false;
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
@@ -80,6 +162,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
             options.mute = true;
         } else if (a == "--autoplay") {
             options.autoplay = true;
+        } else if (a == "--autoscroll") {
+            options.autoscroll = true;
         } else if (a == "--stats") {
             options.stats = true;
         } else if (a == "--run-for") {
@@ -96,6 +180,14 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
                 return false;
             }
             options.level = static_cast<int>(n);
+            options.openLevel = true;
+        } else if (a == "--lang") {
+            if (!value(v)) return false;
+            if (v != "0" && v != "1") {
+                error = "--lang takes 0 (English) or 1 (Chinese), not '" + v + "'";
+                return false;
+            }
+            options.language = v == "1" ? 1 : 0;
         } else if (a == "--seed") {
             if (!value(v)) return false;
             if (!readNumber(v, n) || n != std::floor(n)) {
@@ -110,6 +202,16 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
                 return false;
             }
             options.after = static_cast<float>(n);
+        } else if (a == "--input") {
+            if (!value(v)) return false;
+            ScriptedInput input;
+            if (!parseScriptedInput(v, input)) {
+                error = "--input takes tap:X,Y@T, drag:X,Y,DY@T, wheel:STEPS@T or back@T, not '" + v + "'";
+                return false;
+            }
+            options.inputs.push_back(input);
+            std::stable_sort(options.inputs.begin(), options.inputs.end(),
+                             [](const ScriptedInput& l, const ScriptedInput& r) { return l.at < r.at; });
         } else if (a == "--fit") {
             if (!value(v)) return false;
             if (v == "letterbox") {
@@ -180,6 +282,10 @@ FrontEnd::FrontEnd(Options options) : options_(std::move(options)) {
     closeHandler_ = [] { engine::Director::getInstance()->end(); };
 }
 
+FrontEnd::~FrontEnd() {
+    if (assetsSource_) engine::FileUtils::getInstance()->removeFileSource(assetsSource_.get());
+}
+
 engine::Scene* FrontEnd::makeFirstScene() {
     if (sceneFactory_) return sceneFactory_(options_);
     return createBoardScene(options_.level);
@@ -187,6 +293,11 @@ engine::Scene* FrontEnd::makeFirstScene() {
 
 int FrontEnd::run() {
     setUpSearchPaths(options_);
+    if (!options_.assets.empty() && !assetsSource_) {
+        // The content folder wins over the resource archives too, once the game mounts them.
+        assetsSource_ = std::make_unique<FolderSource>(options_.assets);
+        engine::FileUtils::getInstance()->addFileSource(assetsSource_.get(), FolderSource::kPriority);
+    }
     if (options_.seed) engine::Random::seedAll(*options_.seed);
     return options_.screenshot.empty() ? runWindowed() : runOffscreen();
 }
@@ -218,7 +329,13 @@ int FrontEnd::runOffscreen() {
             void drawSprite(const engine::Sprite&, const engine::AffineTransform&) override {}
         } unseen;
         director->setRenderer(&unseen);
-        director->advance(options_.after);
+        // The scripted input, each at its moment, then the rest of the time.
+        for (const ScriptedInput& input : options_.inputs) {
+            if (input.at > options_.after) break;
+            director->advance(static_cast<float>(input.at - director->getTotalTime()));
+            injectScripted(input, true);
+        }
+        director->advance(static_cast<float>(options_.after - director->getTotalTime()));
         director->setRenderer(nullptr);
     }
     renderer.recordTree(director->getRunningScene());
@@ -293,6 +410,8 @@ int FrontEnd::runWindowed() {
         double cpuMark = LoopStats::processCpuSeconds();
         auto& autoplayRandom = engine::Random::source("desktop autoplay");
         double nextAutoplay = 1.0;
+        size_t nextInput = 0;
+        double nextWheel = 3.0;
         // A drag of one cell from a random cell, as SDL mouse events in window points.
         auto pushDrag = [&] {
             const int ix = static_cast<int>(autoplayRandom.lrand48() % 9), iy = static_cast<int>(autoplayRandom.lrand48() % 9);
@@ -385,6 +504,15 @@ int FrontEnd::runWindowed() {
             case SDL_KEYUP:
                 if (e.key.keysym.sym == SDLK_ESCAPE) director->injectKeyReleased(engine::KeyCode::KEY_BACK);
                 break;
+            case SDL_MOUSEWHEEL: {
+                // Over the pointer; wheel steps with y above 0 turned away from the player.
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                const engine::Vec2 p = toDesign(mx, my);
+                const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                director->injectScroll(p.x, p.y, flip * e.wheel.preciseX, flip * e.wheel.preciseY);
+                break;
+            }
             default: break;
             }
         };
@@ -408,6 +536,19 @@ int FrontEnd::runWindowed() {
             if (options_.autoplay && sinceStart >= nextAutoplay) {
                 nextAutoplay = sinceStart + 1.5;
                 pushDrag();
+            }
+            // --input at its virtual moment; --autoscroll turns the wheel ten times a second,
+            // the other way every two seconds.
+            while (nextInput < options_.inputs.size() && director->getTotalTime() >= options_.inputs[nextInput].at)
+                injectScripted(options_.inputs[nextInput++], false);
+            if (options_.autoscroll && sinceStart >= nextWheel) {
+                nextWheel = sinceStart + 0.1;
+                SDL_Event wheel{};
+                wheel.type = SDL_MOUSEWHEEL;
+                wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+                wheel.wheel.y = static_cast<int>(sinceStart / 2) % 2 ? -1 : 1;
+                wheel.wheel.preciseY = static_cast<float>(wheel.wheel.y);
+                SDL_PushEvent(&wheel);
             }
             const float elapsed = std::chrono::duration<float>(now - last).count();
             const bool input = director->getInputCount() != inputBefore;

@@ -10,17 +10,22 @@
 // the mouse back onto the design. The mouse is touch 0, Escape is the back key, the close
 // button ends the game and losing focus or minimising sends the game to the background.
 //
+//   tivra                 (the home screen)
 //   tivra --level 3
 //   tivra --screenshot shot.png --after 2.5 --level 1 --seed 7
+//   tivra --screenshot map.png --after 4 --input tap:320,310@1.5 --input wheel:-3@3
 //   tivra --run-for 10 --autoplay --stats      (figures: frames, CPU, memory)
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "desktop/GLRenderer.h"
+
+class FolderSource;
 
 namespace engine {
 class GLView;
@@ -28,6 +33,15 @@ class Scene;
 }
 
 namespace desktop {
+
+// A touch, drag, wheel turn or key at a moment of virtual time, for screenshots and
+// measurements of any screen: "tap:X,Y@T", "drag:X,Y,DY@T", "wheel:STEPS@T", "back@T" (design
+// points, seconds).
+struct ScriptedInput {
+    enum class Kind { Tap, Drag, Wheel, Back } kind = Kind::Tap;
+    float x = 0, y = 0, amount = 0;
+    float at = 0;
+};
 
 // How the design area fits the window.
 enum class Fit : uint8_t {
@@ -41,6 +55,8 @@ inline constexpr float kFitMargin = 8;
 
 struct Options {
     int level = 1;
+    bool openLevel = false;      // --level given: that level's board instead of the home screen
+    int language = -1;           // --lang: 0 or 1 (Chinese); -1 from the environment
     std::string screenshot;      // "" runs in a window
     float after = 1.0f;          // virtual seconds before the screenshot
     std::optional<long> seed;    // random sources seeded for a replayable run
@@ -48,16 +64,20 @@ struct Options {
     int width = 0, height = 0;   // window or screenshot size in pixels; 0 picks one
     bool mute = false;           // no audio device even when there is one
     bool showHelp = false;
+    std::vector<ScriptedInput> inputs;  // --input, in time order
     // For measurements: end after this many wall-clock seconds (0: run until closed), drag
     // random pieces through the window's own event queue, print figures at the end.
     float runFor = 0;
     bool autoplay = false;
+    bool autoscroll = false;
     bool stats = false;
     // Letterboxed in a window, exact (the design size) for screenshots unless asked.
     std::optional<Fit> fit;
     RedrawMode redraw = RedrawMode::ChangedRegions;
 };
 
+// Reads one --input value; false when it has not the form above.
+bool parseScriptedInput(const std::string& text, ScriptedInput& out);
 // Reads the command line; false with `error` set when it cannot.
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
 // What `tivra --help` prints.
@@ -70,12 +90,13 @@ void applyFit(engine::GLView& view, engine::Size design, Fit fit);
 // Where the renderer draws for `view`: its frame, the design area and the area kept in view.
 Placement placementOf(const engine::GLView& view);
 
-// Makes the first scene; the default shows the board of `options.level`.
+// Makes the first scene (the game's start-up); without one the board of `options.level` shows.
 using SceneFactory = std::function<engine::Scene*(const Options&)>;
 
 class FrontEnd {
 public:
     explicit FrontEnd(Options options);
+    ~FrontEnd();
     // Replaces the first scene (the app layer's start-up, tests).
     void setSceneFactory(SceneFactory factory) { sceneFactory_ = std::move(factory); }
     // What the window's close button does; Director::end by default.
@@ -90,6 +111,7 @@ private:
     engine::Scene* makeFirstScene();
 
     Options options_;
+    std::unique_ptr<::FolderSource> assetsSource_;  // --assets, ahead of the resource archives
     SceneFactory sceneFactory_;
     std::function<void()> closeHandler_;
 };

@@ -1,10 +1,11 @@
 #include "desktop/GLRenderer.h"
 
-#include <GLES2/gl2.h>
+#include <GLES3/gl3.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <numbers>
 
 #include "desktop/FrameDiff.h"
@@ -25,6 +26,8 @@ constexpr int kCopyProgram = 3;
 // valid cache is made again with more of them.
 constexpr size_t kCacheAfterFrames = 10;
 constexpr size_t kGrowCacheAfterFrames = 120;
+// A draw command whose pieces reach a rectangle in more runs than this is drawn in one call.
+constexpr size_t kMaxRunsPerCommand = 8;
 // A changed region above this share of the scene is drawn as one rectangle.
 constexpr double kWholeSceneShare = 0.6;
 uint64_t gNextSerial = 1;
@@ -220,6 +223,10 @@ bool GLRenderer::init() {
         return false;
     }
     if (!buildPrograms()) return false;
+    // OpenGL ES 3 copies framebuffer rectangles without shading them (glBlitFramebuffer).
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0;
+    canBlit_ = std::sscanf(version, "OpenGL ES %d", &major) == 1 && major >= 3;
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &quadBuffer_);
     atlas_ = std::make_unique<TextureAtlas>();
@@ -484,16 +491,18 @@ void GLRenderer::drawTriangles(const engine::ColorVertex* corners, size_t count,
     out.reserve(count);
     bool opaque = opacity == 255;
     const size_t whole = count - count % 3;
+    // Premultiplied in integers: shapes are thousands of corners a frame.
+    auto scale = [](unsigned value, unsigned by) { return static_cast<uint8_t>((value * by + 127) / 255); };
     for (size_t i = 0; i < whole; i += 3) {
         DrawVertex t[3];
         bool visible = writingStencil_;
         for (size_t k = 0; k < 3; ++k) {
             const engine::ColorVertex& c = corners[i + k];
-            uint8_t rgba[4];
-            colorBytes({c.color.r, c.color.g, c.color.b}, c.color.a / 255.0f * opacity / 255.0f, rgba);
+            const uint8_t a = scale(c.color.a, opacity);
+            const uint8_t rgba[4] = {scale(c.color.r, a), scale(c.color.g, a), scale(c.color.b, a), a};
             t[k] = vertexAt(nodeToWorld.apply(c.position), u, v, rgba);
-            visible = visible || rgba[0] || rgba[1] || rgba[2] || rgba[3];
-            opaque = opaque && rgba[3] == 255;
+            visible = visible || a || rgba[0] || rgba[1] || rgba[2];
+            opaque = opaque && a == 255;
         }
         // A triangle of nothing but transparent black changes no pixel.
         if (visible) out.insert(out.end(), t, t + 3);
@@ -693,11 +702,32 @@ void GLRenderer::drawScreenQuad(Program program, unsigned texture, const engine:
     bindVertices(vertexBuffer_);
 }
 
+// Copies `rect` of a frame texture into the target framebuffer: a blit between frame textures
+// where the context has one (a plain copy of memory, several times cheaper than shading), else
+// a textured quad.
+void GLRenderer::copyFrame(const FrameTexture& from, const PixelRect& rect, const Placement& placement) {
+    // Into a window's buffer a blit takes a shading path of its own, no cheaper than the quad.
+    if (!canBlit_ || target_ == 0) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(rect.x0, rect.y0, rect.width(), rect.height());
+        drawScreenQuad(Program::Textured, from.texture(), {}, {}, placement);
+        return;
+    }
+    glDisable(GL_SCISSOR_TEST);  // a scissored blit takes the slow path
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_);
+    glBlitFramebuffer(rect.x0, rect.y0, rect.x1, rect.y1, rect.x0, rect.y0, rect.x1, rect.y1, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rect.x0, rect.y0, rect.width(), rect.height());
+}
+
 void GLRenderer::drawPass(const PixelRect& rect, const Placement& placement, const Span& span, bool overCache) {
     glEnable(GL_SCISSOR_TEST);
     glScissor(rect.x0, rect.y0, rect.width(), rect.height());
     if (overCache) {
-        drawScreenQuad(Program::Textured, cache_.texture(), {}, {}, placement);
+        copyFrame(cache_, rect, placement);
     } else {
         // The backdrop where the rectangle reaches past the design area, the clear colour in it.
         const engine::Rect& vp = placement.viewport;
@@ -729,6 +759,9 @@ void GLRenderer::drawCommands(const PixelRect& rect, const Placement& placement,
     Bounds area;
     area.add((static_cast<float>(rect.x0) - vp.origin.x) / sx, (static_cast<float>(rect.y0) - vp.origin.y) / sy);
     area.add((static_cast<float>(rect.x1) - vp.origin.x) / sx, (static_cast<float>(rect.y1) - vp.origin.y) / sy);
+    // Pieces lie in vertex order, each wholly inside one draw command.
+    const auto& pieces = list.pieces();
+    size_t piece = 0;
     for (size_t i = span.firstCommand; i < commands.size(); ++i) {
         const DrawCommand& cmd = commands[i];
         if (cmd.first >= span.endVertex && (cmd.kind != DrawCommand::Kind::Draw || cmd.count > 0)) break;
@@ -737,6 +770,19 @@ void GLRenderer::drawCommands(const PixelRect& rect, const Placement& placement,
             const uint32_t first = std::max(cmd.first, span.firstVertex);
             const uint32_t end = std::min(cmd.first + cmd.count, span.endVertex);
             if (first >= end || !cmd.bounds.intersects(area)) break;
+            // The runs of the command's pieces that reach the area, as few calls as there are
+            // runs; many runs make one call of the whole range.
+            while (piece < pieces.size() && pieces[piece].first + pieces[piece].count <= first) ++piece;
+            runs_.clear();
+            for (size_t k = piece; k < pieces.size() && pieces[k].first < end; ++k) {
+                if (!pieces[k].bounds.intersects(area)) continue;
+                const uint32_t from = std::max(pieces[k].first, first);
+                const uint32_t to = std::min(pieces[k].first + pieces[k].count, end);
+                if (!runs_.empty() && runs_.back().second == from) runs_.back().second = to;
+                else runs_.emplace_back(from, to);
+            }
+            if (runs_.empty()) break;
+            if (runs_.size() > kMaxRunsPerCommand) runs_.assign(1, {runs_.front().first, runs_.back().second});
             const int p = static_cast<int>(cmd.state.program);
             useProgram(p, Space::Design, placement);
             if (cmd.state.program == Program::Stencil && cmd.state.threshold != boundThreshold_) {
@@ -748,8 +794,10 @@ void GLRenderer::drawCommands(const PixelRect& rect, const Placement& placement,
                 boundTexture_ = cmd.state.texture;
             }
             useBlend(cmd.state.blend);
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(end - first));
-            ++stats_.drawCalls;
+            for (const auto& [from, to] : runs_) {
+                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(from), static_cast<GLsizei>(to - from));
+                ++stats_.drawCalls;
+            }
             break;
         }
         case DrawCommand::Kind::ClipBegin: {
@@ -811,9 +859,11 @@ bool GLRenderer::keepCache(const Placement& placement, bool lost, size_t samePre
     if (p <= (cacheValid_ ? cachePieces_ : 0)) return cacheValid_;
     if (!cache_.resize(placement.width, placement.height)) return cacheValid_ = false;
     glBindFramebuffer(GL_FRAMEBUFFER, cache_.framebuffer());
+    target_ = cache_.framebuffer();
     Span span;
     span.endVertex = p < pieces.size() ? pieces[p].first : static_cast<uint32_t>(recorded().vertices().size());
     drawPass({0, 0, placement.width, placement.height}, placement, span, false);
+    target_ = destination;
     glBindFramebuffer(GL_FRAMEBUFFER, destination);
     cachePieces_ = p;
     return cacheValid_ = true;
@@ -835,9 +885,9 @@ const std::vector<PixelRect>& GLRenderer::draw(const Placement& placement, bool 
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &destination);
     const bool intoCanvas = holder == Holder::Canvas && canvas_.resize(placement.width, placement.height);
     beginDrawing(placement);
-    const unsigned target = intoCanvas ? canvas_.framebuffer() : static_cast<unsigned>(destination);
-    if (intoCanvas) glBindFramebuffer(GL_FRAMEBUFFER, target);
-    const bool overCache = keepCache(placement, lost, changes.samePrefix, target);
+    target_ = intoCanvas ? canvas_.framebuffer() : static_cast<unsigned>(destination);
+    if (intoCanvas) glBindFramebuffer(GL_FRAMEBUFFER, target_);
+    const bool overCache = keepCache(placement, lost, changes.samePrefix, target_);
     const PixelRect all{0, 0, placement.width, placement.height};
     if (lost || mode_ == RedrawMode::Full) {
         drawPass(all, placement, {}, false);
@@ -858,9 +908,9 @@ const std::vector<PixelRect>& GLRenderer::draw(const Placement& placement, bool 
     }
     if (intoCanvas) {
         // The framebuffer holds nothing reliable: the whole canvas goes out.
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(destination));
-        glDisable(GL_SCISSOR_TEST);
-        drawScreenQuad(Program::Textured, canvas_.texture(), {}, {}, placement);
+        target_ = static_cast<unsigned>(destination);
+        glBindFramebuffer(GL_FRAMEBUFFER, target_);
+        copyFrame(canvas_, all, placement);
         changedRects_.assign(1, all);
     }
     glDisable(GL_SCISSOR_TEST);

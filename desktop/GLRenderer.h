@@ -194,6 +194,7 @@ private:
     // Binds a program (an index of programs_) with the transform of `space`.
     void useProgram(int program, Space space, const Placement& placement);
     void useBlend(Blend blend);
+    void copyFrame(const FrameTexture& from, const PixelRect& rect, const Placement& placement);
     void bindVertices(unsigned buffer);
     // Keeps the background cache in step with the frame; true when it may be drawn over.
     // Builds it again when the frame's leading pieces have stayed the same long enough.
@@ -211,6 +212,8 @@ private:
     Placement placement_;
     Bounds cullBounds_;
     bool ready_ = false;
+    bool canBlit_ = false;    // OpenGL ES 3: framebuffer rectangles copy without shading
+    unsigned target_ = 0;     // the framebuffer being drawn into
     uint32_t uploads_ = 0;  // texture uploads so far: each gets its own version
 
     // The frame being recorded and the last one drawn.
@@ -237,6 +240,7 @@ private:
     float boundThreshold_ = -2;
 
     std::vector<PixelRect> changedRects_;
+    std::vector<std::pair<uint32_t, uint32_t>> runs_;  // vertex ranges of one draw command to draw
     Stats stats_;
 };
 

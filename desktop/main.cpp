@@ -1,9 +1,33 @@
 // tivra: the game on a desktop. See FrontEnd.h for the options.
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/AppDelegate.h"
 #include "desktop/FrontEnd.h"
+#include "kerapo/ServiceAddresses.h"
+#include "platform/DesktopPlatform.h"
+
+namespace {
+
+// The maker's web services the player's device.json names (none by default: the game runs
+// offline on its packaged configuration). The environment may set them too.
+void useServiceAddresses(platform::DesktopPlatform& phone) {
+    const std::pair<kerapo::ServiceAddresses::Service, const char*> services[] = {
+        {kerapo::ServiceAddresses::Time, "time"},
+        {kerapo::ServiceAddresses::Channel, "channel"},
+        {kerapo::ServiceAddresses::AdNetwork, "adNetwork"},
+        {kerapo::ServiceAddresses::FreeGet, "freeGet"},
+    };
+    for (const auto& [service, key] : services) {
+        const std::string address = phone.settings().text("services", key);
+        if (!address.empty()) kerapo::ServiceAddresses::set(service, address);
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,5 +42,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     desktop::FrontEnd frontEnd(options);
-    return frontEnd.run();
+    // The phone's side of the game, on the desktop: device values, pages, analytics, ads.
+    auto phone = std::make_shared<platform::DesktopPlatform>();
+    useServiceAddresses(*phone);
+    platform::install(phone);
+    // The game from its start-up and home screen, unless a level is asked for directly.
+    AppDelegate app(options.language);
+    if (!options.openLevel) {
+        frontEnd.setSceneFactory([&app](const desktop::Options&) { return app.startUp(); });
+        frontEnd.setCloseHandler(AppDelegate::quit);
+    }
+    const int code = frontEnd.run();
+    platform::install(nullptr);  // before the engine goes: the overlays are its nodes
+    return code;
 }

@@ -272,7 +272,7 @@ bool parseArmatureFile(const std::string& text, const std::string& sourceName, s
                        std::string& error) {
     out.clear();
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());  // never recurses, however deep
     if (doc.HasParseError()) {
         error = std::string("not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) + " at offset " +
                 std::to_string(doc.GetErrorOffset());

@@ -242,4 +242,9 @@ void Director::injectKeyReleased(KeyCode key) {
     eventDispatcher_.dispatchKey(key, false);
 }
 
+void Director::injectScroll(float x, float y, float scrollX, float scrollY) {
+    noteInput();
+    eventDispatcher_.dispatchScroll({x, y}, scrollX, scrollY);
+}
+
 }  // namespace engine

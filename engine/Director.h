@@ -130,6 +130,8 @@ public:
     void injectTouchCancelled(int id, float x, float y);
     void injectKeyPressed(KeyCode key);
     void injectKeyReleased(KeyCode key);
+    // A mouse-wheel turn over (x, y): wheel steps, y above 0 away from the player.
+    void injectScroll(float x, float y, float scrollX, float scrollY);
     // Counts input so that the front end knows to draw again.
     uint64_t getInputCount() const { return inputCount_; }
 

@@ -1,4 +1,5 @@
-// Events: touches, keys and named custom events, and the listeners that receive them.
+// Events: touches, keys, mouse-wheel scrolls and named custom events, and the listeners that
+// receive them.
 //
 // Touch listeners are one-by-one: a listener claims a touch by returning true from
 // onTouchBegan and then alone among the unclaiming listeners receives its moves, end or
@@ -63,7 +64,7 @@ enum class KeyCode {
 // What a listener is handed with each call; lives on the dispatcher's stack, valid during it.
 class Event {
 public:
-    enum class Type { TOUCH, KEYBOARD, CUSTOM };
+    enum class Type { TOUCH, KEYBOARD, SCROLL, CUSTOM };
     explicit Event(Type type) : type_(type) {}
     virtual ~Event() = default;
     Type getType() const { return type_; }
@@ -103,6 +104,23 @@ private:
     bool pressed_;
 };
 
+// A turn of the mouse wheel (or a two-finger swipe on a touchpad) over a point of the screen.
+// Amounts are in wheel steps: scrollY above 0 when the wheel turns away from the player (the
+// content should move down, showing what lies above), scrollX above 0 to the right.
+class EventScroll : public Event {
+public:
+    EventScroll(Vec2 location, float scrollX, float scrollY)
+        : Event(Type::SCROLL), location_(location), scrollX_(scrollX), scrollY_(scrollY) {}
+    // Where the pointer is, in design coordinates.
+    Vec2 getLocation() const { return location_; }
+    float getScrollX() const { return scrollX_; }
+    float getScrollY() const { return scrollY_; }
+
+private:
+    Vec2 location_;
+    float scrollX_, scrollY_;
+};
+
 // A named event with an optional pointer that is not owned.
 class EventCustom : public Event {
 public:
@@ -125,7 +143,7 @@ inline constexpr const char* kEventComeToForeground = "event_come_to_foreground"
 // The base of every listener. Made autoreleased; the dispatcher retains it once added.
 class EventListener : public Ref {
 public:
-    enum class Type { TOUCH_ONE_BY_ONE, KEYBOARD, CUSTOM };
+    enum class Type { TOUCH_ONE_BY_ONE, KEYBOARD, SCROLL, CUSTOM };
     Type getType() const { return type_; }
     // A disabled listener hears nothing.
     void setEnabled(bool enabled) { enabled_ = enabled; }
@@ -184,6 +202,17 @@ public:
     bool init() { return true; }
     std::function<void(KeyCode, Event*)> onKeyPressed;
     std::function<void(KeyCode, Event*)> onKeyReleased;
+};
+
+// Hears mouse-wheel scrolls, in the same order as touches; stopPropagation keeps a scroll from
+// the listeners after this one.
+class EventListenerScroll : public EventListener {
+public:
+    // An empty listener, autoreleased.
+    static EventListenerScroll* create();
+    EventListenerScroll() : EventListener(Type::SCROLL) {}
+    bool init() { return true; }
+    std::function<void(EventScroll*)> onScroll;
 };
 
 // Hears the custom events of one name.

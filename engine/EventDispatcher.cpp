@@ -16,6 +16,7 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
 }
 
 EventListenerKeyboard* EventListenerKeyboard::create() { return createAutoreleased<EventListenerKeyboard>(); }
+EventListenerScroll* EventListenerScroll::create() { return createAutoreleased<EventListenerScroll>(); }
 
 EventListenerCustom* EventListenerCustom::create(const std::string& name, std::function<void(EventCustom*)> callback) {
     return createAutoreleased<EventListenerCustom>(name, std::move(callback));
@@ -246,6 +247,21 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
         event.setCurrentTarget(l->node_);
         auto& cb = pressed ? l->onKeyPressed : l->onKeyReleased;
         if (cb) cb(key, &event);
+        if (event.isStopped()) break;
+    }
+    for (auto* l : listeners) l->release();
+}
+
+void EventDispatcher::dispatchScroll(Vec2 location, float scrollX, float scrollY) {
+    if (!enabled_) return;
+    EventScroll event(location, scrollX, scrollY);
+    auto listeners = ordered(EventListener::Type::SCROLL);
+    for (auto* l : listeners) l->retain();
+    for (auto* base : listeners) {
+        if (!listening(base)) continue;
+        auto* l = static_cast<EventListenerScroll*>(base);
+        event.setCurrentTarget(l->node_);
+        if (l->onScroll) l->onScroll(&event);
         if (event.isStopped()) break;
     }
     for (auto* l : listeners) l->release();

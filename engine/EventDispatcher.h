@@ -33,7 +33,7 @@ public:
     // Sleeps and wakes the node's listeners (the node's onExit and onEnter do this).
     void pauseEventListenersForTarget(Node* node, bool recursive = false);
     void resumeEventListenersForTarget(Node* node, bool recursive = false);
-    // A disabled dispatcher delivers no touches or keys.
+    // A disabled dispatcher delivers no touches, keys or scrolls.
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
     // Listeners registered now (leak checks in tests).
@@ -46,6 +46,8 @@ public:
     void dispatchTouch(EventTouch::EventCode code, int touchId, Vec2 location);
     // A key pressed or released, to keyboard listeners in the same order as touches.
     void dispatchKey(KeyCode key, bool pressed);
+    // A mouse-wheel scroll over `location` (design coordinates), to scroll listeners.
+    void dispatchScroll(Vec2 location, float scrollX, float scrollY);
     // Calls the listeners of `name`; `userData` is not owned and valid during the call.
     void dispatchCustomEvent(const std::string& name, void* userData = nullptr);
     // Ends every touch in progress with a cancellation (the application went to the background).

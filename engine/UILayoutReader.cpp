@@ -342,7 +342,10 @@ Layout* UILayoutReader::widgetFromJsonFile(const std::string& file) {
 
 Layout* UILayoutReader::widgetFromJsonString(const std::string& json, const std::string& name) {
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(json.c_str(), json.size());
+    // Iterative: however deep a file nests, the parser never recurses (the widget tree is cut
+    // at 64 levels below).
+    doc.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag | rapidjson::kParseIterativeFlag>(
+        json.c_str(), json.size());
     if (doc.HasParseError()) {
         logWarn(kTag, "layout '%s' is not JSON: %s at offset %zu", name.c_str(),
                 rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());

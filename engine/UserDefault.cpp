@@ -137,6 +137,12 @@ bool parseNumber(const std::string& text, T& value) {
     return result.ec == std::errc() && result.ptr == end && begin != end;
 }
 
+// The folder a file is in: "a/b" for "a/b/c", "." for "c".
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 }  // namespace
 
 // ---- The instance -----------------------------------------------------------------------------
@@ -241,8 +247,6 @@ bool UserDefault::flush() {
     tinyxml2::XMLPrinter printer;
     doc.Print(&printer);
 
-    size_t slash = path_.rfind('/');
-    if (slash != std::string::npos && slash > 0) FileUtils::getInstance()->createDirectory(path_.substr(0, slash));
     if (!writeFileAtomically(path_, printer.CStr(), size_t(printer.CStrSize() - 1))) {
         logError(kTag, "settings not saved to '%s'", path_.c_str());
         return false;
@@ -253,8 +257,7 @@ bool UserDefault::flush() {
 // ---- Loading ----------------------------------------------------------------------------------
 
 bool UserDefault::holdFolder() {
-    size_t slash = path_.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? "/" : path_.substr(0, slash);
+    const std::string folder = folderOf(path_);
     FileUtils::getInstance()->createDirectory(folder);
     return DataFolderLock::acquire(folder) != DataFolderLock::State::InUse;
 }
@@ -267,8 +270,7 @@ void UserDefault::load() {
     path_ = getFilePath();
 
     // Another game on this folder: read what it saved, but never write, rename or clean up.
-    size_t slash = path_.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? "/" : path_.substr(0, slash);
+    const std::string folder = folderOf(path_);
     bool inUse = false;
     if (FileUtils::getInstance()->isDirectoryExist(folder)) {
         inUse = DataFolderLock::acquire(folder) == DataFolderLock::State::InUse;

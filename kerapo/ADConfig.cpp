@@ -4,7 +4,9 @@
 #include <boost/property_tree/xml_parser.hpp>
 
 #include <sstream>
+#include <stdexcept>
 
+#include "engine/XmlNesting.h"
 #include "kerapo/Log.h"
 #include "kerapo/lexical.h"
 #include "kerapo/utils.h"
@@ -44,6 +46,7 @@ std::optional<ADConfig> ADConfig::parse(const std::string& text) {
     if (text.empty()) return std::nullopt;
     ptree document;
     try {
+        if (!engine::isXmlNestingWithin(text)) throw std::runtime_error("nested deeper than any configuration");
         std::istringstream in(text);
         boost::property_tree::read_xml(in, document);
     } catch (const std::exception& e) {

@@ -7,12 +7,15 @@
 #include <cctype>
 #include <cstdlib>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
+#include "engine/XmlNesting.h"
 #include "kerapo/FileUtils.h"
 #include "kerapo/Log.h"
+#include "kerapo/MMChnlManager.h"
 #include "kerapo/Preferences.h"
 #include "kerapo/ServiceAddresses.h"
 #include "kerapo/SysConfig.h"
@@ -62,6 +65,7 @@ std::string supportAdPositions() {
     const std::string text = FileUtils::getInstance()->getFileData("ConfigKerapo.xml");
     if (text.empty()) return {};
     try {
+        if (!engine::isXmlNestingWithin(text)) throw std::runtime_error("nested deeper than any configuration");
         boost::property_tree::ptree tree;
         std::istringstream in(text);
         boost::property_tree::read_xml(in, tree);
@@ -176,6 +180,12 @@ void ADManagerImpl::init() {
     platform::current()->adManager().init();
 
     loadConfiguration();
+    // Every start listens again (a second start hears each configuration twice; the request
+    // it makes runs once at a time).
+    MMChnlManager::getInstance()->addMMChnlChangedListener([weak](const MMChnl& config) {
+        auto self = weak.lock();
+        if (self && config.isNet()) self->onChannelConfig(config.getValues());
+    });
 }
 
 void ADManagerImpl::dayCheck() {
@@ -255,11 +265,7 @@ void ADManagerImpl::loadAdInitial() {
         log2(kTag, "loadAdInitial loadAdSource Agent = %s", source->agent.c_str());
         platform::StringMap map{{"agent", source->agent}, {"appid", source->appid}, {"appkey", source->appkey}};
         if (equalsIgnoringCase(source->agent, "Tolv")) {
-            std::string api;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                api = netConfigUrl_;
-            }
+            std::string api = MMChnlManager::getInstance()->getMMChnl()->getValueForKey("api").value_or("");
             if (api.empty()) {
                 const std::string own = ServiceAddresses::get(ServiceAddresses::AdNetwork);
                 if (!own.empty()) api = own + "/a/adb.jsp";
@@ -685,12 +691,7 @@ int ADManagerImpl::getClickLimitNum() const {
 // ---- The ad configuration service -----------------------------------------------------------
 
 void ADManagerImpl::onChannelConfig(const std::map<std::string, std::string>& channelValues) {
-    auto api = channelValues.find("api");
     auto apiGet = channelValues.find("apiGet");
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (api != channelValues.end()) netConfigUrl_ = api->second;
-    }
     if (apiGet == channelValues.end() || apiGet->second.empty()) {
         return;
     }

@@ -144,7 +144,6 @@ private:
     int nextItemId_ = 1;
     bool initialLoadingDone_ = false;
     bool checkThreadStarted_ = false;
-    std::string netConfigUrl_;
 
     AdStatusChangedCallback statusCallback_;
     AddGameCoinCallback coinCallback_;

@@ -9,10 +9,12 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <sys/stat.h>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/XmlNesting.h"
 #include "kerapo/FileUtils.h"
 
 namespace kerapo {
@@ -65,30 +67,42 @@ void Preferences::resetForTests() {
 }
 
 Preferences::Preferences() : path_(FileUtils::getInstance()->getWritablePath() + kFileName) {
-    struct stat info {};
-    if (::stat(path_.c_str(), &info) != 0) {
+    // Read as a regular file within its bound: a FIFO in its place never blocks the start-up.
+    engine::Data data;
+    std::string error;
+    const engine::FileReadResult read = engine::readRegularFile(path_, data, engine::fileSizeLimitFor(path_), &error);
+    if (read == engine::FileReadResult::Missing) {
         return;  // no file yet: an empty tree
     }
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) {
+    if (read != engine::FileReadResult::Ok) {
         // Not a broken file: one we cannot read. Nothing we write may replace it.
         engine::logError(kTag, "Preferences: cannot read %s (%s); its values are not used and it is not written",
-                         path_.c_str(), std::strerror(errno));
+                         path_.c_str(), error.c_str());
         unreadable_ = true;
         return;
     }
+    const std::string text(data.begin(), data.end());
     try {
+        if (!engine::isXmlNestingWithin(text)) {
+            throw std::runtime_error("nested deeper than any preferences file");
+        }
+        std::istringstream in(text);
         boost::property_tree::read_xml(in, tree_);
         if (!tree_.get_child_optional("root")) {
             throw std::runtime_error("no root element");
         }
     } catch (const std::exception& e) {
         tree_.clear();
-        const std::string aside = path_ + ".broken";
-        engine::logWarn(kTag, "Preferences: %s does not parse (%s); kept aside as %s, starting empty", path_.c_str(),
-                        e.what(), aside.c_str());
-        if (std::rename(path_.c_str(), aside.c_str()) != 0) {
-            std::remove(path_.c_str());
+        // Kept aside under a name of its own (an earlier copy is never replaced); when it can't
+        // be, the file stays and nothing is written over it.
+        const std::string aside = engine::nextBrokenCopyPath(path_);
+        if (std::rename(path_.c_str(), aside.c_str()) == 0) {
+            engine::logWarn(kTag, "Preferences: %s does not parse (%s); kept aside as %s, starting empty", path_.c_str(),
+                            e.what(), aside.c_str());
+        } else {
+            engine::logError(kTag, "Preferences: %s does not parse (%s) and can't be kept aside (%s); it is not written",
+                             path_.c_str(), e.what(), std::strerror(errno));
+            unreadable_ = true;
         }
     }
 }

@@ -2,8 +2,9 @@
 //
 // One XML property tree: every key lives under the root element "root", a dot in a key makes a
 // nested element ("a.b" is <root><a><b>...</b></a></root>), values are element text. The file is
-// read once, at the first getInstance; a file that does not parse is deleted and the tree starts
-// empty. Setting a value changes the tree only; `flush` writes the whole file atomically (a new
+// read once, at the first getInstance; a file that does not parse (or nests deeper than any
+// preferences file) is kept aside as "KerapoPrefs.xml.broken[.N]" and the tree starts empty; one
+// that cannot be read (or kept aside) is never written over. Setting a value changes the tree only; `flush` writes the whole file atomically (a new
 // file beside the old, flushed, renamed over it). Safe from any thread.
 //
 // Values kept here: "UserAgreementAccept", "MMChnl", "ConfigAD", "VideoDay", "VideoDayOpenNum".

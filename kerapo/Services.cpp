@@ -3,6 +3,7 @@
 #include "kerapo/ADManager.h"
 #include "kerapo/CoreManager.h"
 #include "kerapo/DataTJManager.h"
+#include "kerapo/MMChnlManager.h"
 #include "kerapo/Thread.h"
 
 namespace kerapo {
@@ -16,6 +17,9 @@ void Services::start() {
     ADManager::setAdStatusChangedCallback([](ADManagerImpl::ItemPtr) {});
 }
 
-void Services::stop() { ADManagerImpl::resetForTests(); }
+void Services::stop() {
+    ADManagerImpl::resetForTests();
+    MMChnlManager::resetForTests();
+}
 
 }  // namespace kerapo

@@ -4,7 +4,9 @@
 #include <boost/property_tree/xml_parser.hpp>
 
 #include <sstream>
+#include <stdexcept>
 
+#include "engine/XmlNesting.h"
 #include "kerapo/FileUtils.h"
 #include "kerapo/Log.h"
 #include "platform/Platform.h"
@@ -22,6 +24,7 @@ std::string readMarketAppid() {
     const std::string text = FileUtils::getInstance()->getFileData("feedata.xml");
     if (text.empty()) return "null";
     try {
+        if (!engine::isXmlNestingWithin(text)) throw std::runtime_error("nested deeper than any configuration");
         boost::property_tree::ptree tree;
         std::istringstream in(text);
         boost::property_tree::read_xml(in, tree);

@@ -44,6 +44,22 @@ void Thread::runOnAppMainThread(Task task) {
     }
 }
 
+void Thread::postToAppMainThread(Task task) {
+    if (!task) {
+        return;
+    }
+    RequestCallback callback;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        callback = g_callback;
+    }
+    if (callback) {
+        callback(std::move(task));
+    } else {
+        engine::Director::getInstance()->runOnMainThread(std::move(task));
+    }
+}
+
 bool Thread::isAppMainThread() {
     std::lock_guard<std::mutex> lock(g_mutex);
     return g_mainThread && *g_mainThread == std::this_thread::get_id();

@@ -25,6 +25,10 @@ public:
     // callback and returns at once. With no callback set yet: runs it on the calling thread.
     static void runOnAppMainThread(Task task);
 
+    // Always queues `task` for the main thread, even when called on it or before a main thread
+    // is named (then on the director's queue): for workers whose results must never run on them.
+    static void postToAppMainThread(Task task);
+
     // True on the recorded main thread.
     static bool isAppMainThread();
 

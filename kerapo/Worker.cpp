@@ -57,6 +57,15 @@ bool Worker::running() const {
     return running_;
 }
 
+void Worker::join() {
+    std::thread ending;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ending = std::move(thread_);
+    }
+    if (ending.joinable() && ending.get_id() != std::this_thread::get_id()) ending.join();
+}
+
 void Worker::stop() {
     std::thread ending;
     {

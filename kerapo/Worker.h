@@ -37,6 +37,8 @@ public:
     bool stopping() const;
     // True while a body runs.
     bool running() const;
+    // Waits for the body to end by itself (not from the body).
+    void join();
     // Asks the body to stop, cancels its HTTP calls and waits for it to end. Safe to call more
     // than once; not from the body itself.
     void stop();

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -209,11 +210,24 @@ bool resolve(const Url& url, Clock::time_point deadline, std::vector<tcp::endpoi
 
 // ---- One request ----------------------------------------------------------------------------
 
-// Sends one request and reads its reply into `out` (left at 500 and empty on failure). The
-// reply's "Location" header goes to `location` when there is one. False, with a log line, on
-// every failure.
-bool perform(bhttp::verb method, const std::string& address, const std::string& body, const options& opts,
-             response& out, std::string* location) {
+// The seconds of a call's time-out: the caller's, or 60 when it is not positive.
+int timeoutSeconds(const options& opts, const char* methodName) {
+    if (opts.timeout <= 0) {
+        engine::logWarn(kTag, "http %s: time-out %d s is not positive, using 60 s", methodName, opts.timeout);
+        return 60;
+    }
+    return opts.timeout;
+}
+
+// Interim replies (1xx) skipped before the real one; more than this fails the call.
+constexpr int kMaxInterimReplies = 8;
+
+// Sends one request and reads its reply into `out` (left at 500 and empty on failure), all of
+// it before `deadline` (`seconds` is the whole call's time-out, for the log). The reply's
+// "Location" header goes to `location` when there is one. False, with a log line, on every
+// failure.
+bool perform(bhttp::verb method, const std::string& address, const std::string& body, Clock::time_point deadline,
+             int seconds, response& out, std::string* location) {
     const char* methodName = method == bhttp::verb::get ? "GET" : "POST";
     std::string why;
     const std::optional<Url> url = parseUrl(address, why);
@@ -230,12 +244,10 @@ bool perform(bhttp::verb method, const std::string& address, const std::string& 
         engine::logDebug(kTag, "http %s %s: cancelled", methodName, forLog(address).c_str());
         return false;
     }
-    int seconds = opts.timeout;
-    if (seconds <= 0) {
-        engine::logWarn(kTag, "http %s: time-out %d s is not positive, using 60 s", methodName, seconds);
-        seconds = 60;
+    if (Clock::now() >= deadline) {
+        engine::logWarn(kTag, "http %s %s: no reply within %d s", methodName, forLog(address).c_str(), seconds);
+        return false;
     }
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
 
     std::vector<tcp::endpoint> endpoints;
     if (!resolve(*url, deadline, endpoints, why)) {
@@ -258,11 +270,43 @@ bool perform(bhttp::verb method, const std::string& address, const std::string& 
     asio::io_context context;
     beast::tcp_stream stream(context);
     beast::flat_buffer buffer;
-    bhttp::response_parser<bhttp::string_body> parser;
-    parser.body_limit(kBodyLimit);
+    std::optional<bhttp::response_parser<bhttp::string_body>> parser;
     boost::system::error_code failure;
+    std::string refusal;  // why a reply that did arrive is not taken
     const char* failedAt = "connecting";
     tcp::endpoint peer;
+    int interim = 0;
+
+    // Each reply starts with its header alone: interim replies are skipped, and a length beyond
+    // the body limit is refused before anything is read or reserved for the body.
+    std::function<void()> readReply = [&] {
+        parser.emplace();
+        parser->body_limit(kBodyLimit);
+        bhttp::async_read_header(stream, buffer, *parser, [&](boost::system::error_code headerEc, size_t) {
+            if (headerEc) {
+                failure = headerEc;
+                return;
+            }
+            const unsigned status = parser->get().result_int();
+            if (status >= 100 && status < 200 && status != 101) {
+                if (++interim > kMaxInterimReplies) {
+                    refusal = "more than " + std::to_string(kMaxInterimReplies) + " interim replies";
+                    return;
+                }
+                readReply();
+                return;
+            }
+            if (const auto length = parser->content_length(); length && *length > kBodyLimit) {
+                refusal = "a body of " + std::to_string(*length) + " bytes, beyond the limit of " +
+                          std::to_string(kBodyLimit);
+                return;
+            }
+            if (parser->is_done()) return;
+            bhttp::async_read(stream, buffer, *parser, [&](boost::system::error_code readEc, size_t) {
+                failure = readEc;
+            });
+        });
+    };
 
     // A cancelled owner stops the transfer where it stands.
     int stopperId = 0;
@@ -284,9 +328,7 @@ bool perform(bhttp::verb method, const std::string& address, const std::string& 
                 return;
             }
             failedAt = "receiving";
-            bhttp::async_read(stream, buffer, parser, [&](boost::system::error_code readEc, size_t) {
-                failure = readEc;
-            });
+            readReply();
         });
     });
     context.run();
@@ -307,8 +349,21 @@ bool perform(bhttp::verb method, const std::string& address, const std::string& 
                                  : failure.message().c_str());
         return false;
     }
+    if (refusal.empty() && (!parser || !parser->is_done())) {
+        refusal = "the reply did not end";
+    }
+    if (refusal.empty()) {
+        const unsigned status = parser->get().result_int();
+        if (status < 100 || status > 599) {
+            refusal = "a malformed status " + std::to_string(status);
+        }
+    }
+    if (!refusal.empty()) {
+        engine::logWarn(kTag, "http %s %s: refused %s", methodName, forLog(address).c_str(), refusal.c_str());
+        return false;
+    }
 
-    const auto& reply = parser.get();
+    const auto& reply = parser->get();
     out.status = static_cast<int>(reply.result_int());
     out.statusMessage = std::string(reply.reason());
     out.version = "HTTP/" + std::to_string(reply.version() / 10) + "." + std::to_string(reply.version() % 10);
@@ -324,10 +379,10 @@ bool perform(bhttp::verb method, const std::string& address, const std::string& 
 }
 
 // `perform` behind a wall: whatever goes wrong inside, the caller gets a 500.
-bool performSafely(bhttp::verb method, const std::string& address, const std::string& body, const options& opts,
-                   response& out, std::string* location) {
+bool performSafely(bhttp::verb method, const std::string& address, const std::string& body,
+                   Clock::time_point deadline, int seconds, response& out, std::string* location) {
     try {
-        return perform(method, address, body, opts, out, location);
+        return perform(method, address, body, deadline, seconds, out, location);
     } catch (const std::exception& e) {
         engine::logError(kTag, "http %s: %s", forLog(address).c_str(), e.what());
     } catch (...) {
@@ -387,12 +442,15 @@ void setThreadCancel(std::shared_ptr<Cancel> cancel) { t_cancel = std::move(canc
 response get(const std::string& url) { return get(url, options{}); }
 
 response get(const std::string& url, options opts) {
+    // One time-out for the whole call, redirects included.
+    const Clock::time_point start = Clock::now();
+    const int seconds = timeoutSeconds(opts, "GET");
+    const Clock::time_point deadline = start + std::chrono::seconds(seconds);
     std::string current = url;
     for (int hop = 0;; ++hop) {
-        const Clock::time_point start = Clock::now();
         response reply;
         std::string location;
-        const bool answered = performSafely(bhttp::verb::get, current, "", opts, reply, &location);
+        const bool answered = performSafely(bhttp::verb::get, current, "", deadline, seconds, reply, &location);
         if (answered && reply.status == 302 && !location.empty()) {
             if (hop < kMaxRedirects) {
                 engine::logDebug(kTag, "http GET %s: 302 to %s", forLog(current).c_str(), forLog(location).c_str());
@@ -411,8 +469,9 @@ response post(const std::string& url, const std::string& body) { return post(url
 
 response post(const std::string& url, const std::string& body, options opts) {
     const Clock::time_point start = Clock::now();
+    const int seconds = timeoutSeconds(opts, "POST");
     response reply;
-    performSafely(bhttp::verb::post, url, body, opts, reply, nullptr);
+    performSafely(bhttp::verb::post, url, body, start + std::chrono::seconds(seconds), seconds, reply, nullptr);
     reply.elapsed = nanosSince(start);
     return reply;
 }

@@ -3,8 +3,9 @@
 //
 // Blocking GET and POST calls always return a reply record and never throw: every failure (an
 // address that does not parse, a name that does not resolve, a refused or broken connection,
-// the time-out, a malformed reply, an "https" address) gives status 500 with empty texts and a
-// log line under "kerapo". Each call makes its own connection and closes it before returning;
+// the time-out, a malformed reply or status line, a body longer than 64 MiB, an "https"
+// address) gives status 500 with empty texts and a log line under "kerapo". Interim replies
+// ("100 Continue") are skipped and the real reply is returned. Each call makes its own connection and closes it before returning;
 // nothing is kept between calls, and calls may run on several threads at once. The callback
 // forms return at once, make the blocking call on a detached thread and deliver the reply on
 // the main thread through `Thread::runOnAppMainThread`.
@@ -30,7 +31,8 @@ struct options {
     bool followRedirects = true;
     // Kept for callers; every call resolves afresh, so there is nothing to reuse.
     bool cacheResolved = false;
-    // Seconds within which one whole request (resolve, connect, send, receive) must be over.
+    // Seconds within which the whole call (resolving, connecting, sending, receiving, and for
+    // GET every redirect hop) must be over.
     int timeout = 60;
 };
 
@@ -53,7 +55,8 @@ using callback = std::function<void(response)>;
 // GET with the default options.
 response get(const std::string& url);
 // GET. A 302 reply with a "Location" header is replaced by the GET of that address (the same
-// options, a new time-out; at most 10 hops, then the last 302 is returned).
+// options; at most 10 hops, then the last 302 is returned). The time-out bounds the whole call,
+// every hop included, and `elapsed` covers it all.
 response get(const std::string& url, options opts);
 // POST of `body` with the default options.
 response post(const std::string& url, const std::string& body);

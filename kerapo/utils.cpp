@@ -1,6 +1,7 @@
 #include "kerapo/utils.h"
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -71,13 +72,46 @@ std::vector<std::string> splitString(const std::string& text, const std::string&
     return pieces;
 }
 
+std::string urlEncode(const std::string& text) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string urlDecode(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() + 0 && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+                   std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 void setNetTimeForTests(std::optional<int64_t> millis) { g_netMillisForTests.store(millis ? *millis : kUnpinned); }
 
 std::string getNetTimeHost() { return ServiceAddresses::get(ServiceAddresses::Time); }
 
 void setNetTimeHost(const std::string& host) { ServiceAddresses::set(ServiceAddresses::Time, host); }
 
-bool getNetTime(int64_t& outMillis) {
+bool getNetTime(int64_t& outMillis) { return getNetTime(outMillis, 60); }
+
+bool getNetTime(int64_t& outMillis, int timeoutSeconds) {
     const int64_t answer = g_netMillisForTests.load();
     if (answer != kUnpinned) {
         outMillis = answer;
@@ -89,7 +123,9 @@ bool getNetTime(int64_t& outMillis) {
         engine::logDebug("kerapo", "getNetTime: no time host set, no network time");
         return false;
     }
-    const http::response reply = http::get("http://" + host + "/getTime", http::options{});
+    http::options options;
+    options.timeout = timeoutSeconds;
+    const http::response reply = http::get("http://" + host + "/getTime", options);
     if (reply.status != 200) {
         engine::logInfo("kerapo", "getNetTime: status %d, no network time", reply.status);
         return false;

@@ -32,6 +32,11 @@ std::string getDate();
 // empty last piece after a trailing one; an empty text gives no pieces.
 std::vector<std::string> splitString(const std::string& text, const std::string& separator);
 
+// `text` with every byte but letters, digits and "-._~" written as %XX, for a query value.
+std::string urlEncode(const std::string& text);
+// The bytes of a percent-encoded text ("+" is a blank); a broken escape is kept as it is.
+std::string urlDecode(const std::string& text);
+
 // ---- Network time ---------------------------------------------------------------------------
 
 // Asks the services' time endpoint (GET http://<host>/getTime, 60 s time-out) for the current
@@ -39,6 +44,8 @@ std::vector<std::string> splitString(const std::string& text, const std::string&
 // holds it. On failure `outMillis` holds what the reply read as (0 for a non-number or no reply).
 // With no host set there is no network: it reports failure at once.
 bool getNetTime(int64_t& outMillis);
+// The same with a time-out of `timeoutSeconds` for the whole request.
+bool getNetTime(int64_t& outMillis, int timeoutSeconds);
 // The time endpoint's host, "host" or "host:port": the one set by setNetTimeHost, else the
 // TIVRA_TIME_HOST environment variable, else empty (no network time).
 std::string getNetTimeHost();

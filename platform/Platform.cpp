@@ -70,22 +70,27 @@ public:
 };
 
 std::mutex g_mutex;
-std::shared_ptr<Platform> g_platform;
+// Never destroyed at exit: a platform still installed then would be torn down after the engine
+// it draws with. Install null before the engine ends to let it go in order.
+std::shared_ptr<Platform>& installed() {
+    static auto* slot = new std::shared_ptr<Platform>();
+    return *slot;
+}
 
 }  // namespace
 
 std::shared_ptr<Platform> current() {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (!g_platform) {
-        g_platform = std::make_shared<SilentPlatform>();
+    if (!installed()) {
+        installed() = std::make_shared<SilentPlatform>();
     }
-    return g_platform;
+    return installed();
 }
 
 void install(std::shared_ptr<Platform> platform) {
     std::shared_ptr<Platform> previous;  // destroyed outside the lock
     std::lock_guard<std::mutex> lock(g_mutex);
-    previous = std::exchange(g_platform, std::move(platform));
+    previous = std::exchange(installed(), std::move(platform));
 }
 
 }  // namespace platform

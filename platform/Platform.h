@@ -43,7 +43,8 @@ public:
 // The platform in use; never null. Callers on any thread keep the pointer for the length of a
 // call, so a platform replaced meanwhile stays alive until they are done.
 std::shared_ptr<Platform> current();
-// Installs `platform` for the whole process; null brings back the silent stand-in.
+// Installs `platform` for the whole process; null brings back the silent stand-in. A platform
+// that draws (the desktop's) is uninstalled before the director ends.
 void install(std::shared_ptr<Platform> platform);
 
 }  // namespace platform

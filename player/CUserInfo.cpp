@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
 #include "engine/UserDefault.h"
+#include "kerapo/Thread.h"
 #include "kerapo/UserDefault.h"
 #include "kerapo/utils.h"
 #include "player/CalendarDay.h"
@@ -418,16 +419,20 @@ bool CUserInfo::readData(std::map<std::string, std::string>& values, const std::
 // ---- Challenge daily check ------------------------------------------------------------------
 
 void CUserInfo::initCopyInfo() {
-    int64_t netMillis = 0;
-    bool ok = false;
-    // The fetch may wait on the network; it runs on its own thread and the load waits for it.
-    std::thread worker([&netMillis, &ok] { ok = kerapo::utils::getNetTime(netMillis); });
-    worker.join();
-    if (!ok) {
-        return;
-    }
-    _applyCopyDailyReset(netMillis);
+    std::weak_ptr<char> alive = alive_;
+    copyInfoCheck_.stop();  // a load again: the earlier check's answer no longer matters
+    copyInfoCheck_.start([this, alive](kerapo::Worker&) {
+        int64_t netMillis = 0;
+        if (!kerapo::utils::getNetTime(netMillis, kCopyInfoTimeoutSeconds)) {
+            return;
+        }
+        kerapo::Thread::postToAppMainThread([this, alive, netMillis] {
+            if (!alive.expired()) _applyCopyDailyReset(netMillis);
+        });
+    });
 }
+
+void CUserInfo::waitCopyInfoCheckForTests() { copyInfoCheck_.join(); }
 
 void CUserInfo::_applyCopyDailyReset(int64_t netMillis) {
     engine::UserDefault* store = engine::UserDefault::getInstance();

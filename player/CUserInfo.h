@@ -13,7 +13,10 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+
+#include "kerapo/Worker.h"
 
 struct CalendarDay;
 
@@ -33,6 +36,7 @@ public:
     static constexpr unsigned kFullEnergyDayEnergy = 10;
     static constexpr int kTaskGiftSeconds = 129600;          // 36 hours
     static constexpr int kDailyVideoCount = 20;
+    static constexpr int kCopyInfoTimeoutSeconds = 10;     // the challenge's network time check
 
     // ---- Life of the instance ----
     // The profile, created and loaded on first use.
@@ -160,9 +164,13 @@ public:
     bool readData(std::map<std::string, std::string>& values, const std::string& name);
 
     // ---- Challenge daily check ----
-    // Fetches the network time (on a worker thread, waited for) and applies the daily reset.
-    // Without network time nothing changes.
+    // Asks for the network time on a worker, with a short time-out, and applies the daily reset
+    // on the main thread whenever the answer arrives; returns at once, so a load never waits on
+    // the network. Without network time nothing changes.
     void initCopyInfo();
+    // Waits until the time check of the last load has its answer; the reset is then applied at
+    // the director's next frame (tests).
+    void waitCopyInfoCheckForTests();
     // The daily reset at network time `netMillis`: once per new UTC date, plays 3, not
     // finished, level 1, shares 1 (the first check ever keeps a finished challenge).
     void _applyCopyDailyReset(int64_t netMillis);
@@ -213,4 +221,9 @@ private:
     int64_t loadMillis_ = 0;
     bool isUnlockNewLever_ = false;
     int copyDlicCurLever_ = 1;
+
+    // The network time check of the last load: its answer is applied only while this profile
+    // lives (the task holds `alive_` weakly); the worker ends before the profile does.
+    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+    kerapo::Worker copyInfoCheck_;
 };

@@ -1,11 +1,34 @@
 #include "player/ConfigLeverUnlock.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/Log.h"
 #include "kerapo/utils.h"
 #include "player/CSVParser.h"
 #include "player/GC_Tool.h"
+
+namespace {
+
+// A cell that holds a whole number and nothing else (spaces around it allowed).
+bool wholeNumber(const std::string& cell, int& out) {
+    const char* begin = cell.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(begin, &end, 10);
+    if (end == begin || errno == ERANGE || value < INT32_MIN || value > INT32_MAX) {
+        return false;
+    }
+    while (*end == ' ' || *end == '\t') {
+        ++end;
+    }
+    out = static_cast<int>(value);
+    return *end == '\0';
+}
+
+}  // namespace
 
 void ConfigLeverUnlock::loadData(int languageIndex) {
     gates_.clear();
@@ -17,10 +40,15 @@ void ConfigLeverUnlock::loadData(int languageIndex) {
     }
     for (size_t r = 1; r < table.getRowCount(); ++r) {
         _UnlockInfo info;
-        info.lever = GC_Tool::stringToInt(table.getCell(r, 0));
         info.kind = table.getCell(r, 1);
-        info.type = GC_Tool::stringToInt(table.getCell(r, 2));
-        info.count = GC_Tool::stringToInt(table.getCell(r, 3));
+        // A gate needs its level, kind, type and amount; a row without them is no gate.
+        if (table.getRow(r).size() < 4 || !wholeNumber(table.getCell(r, 0), info.lever) || info.lever < 1 ||
+            info.kind.empty() || !wholeNumber(table.getCell(r, 2), info.type) ||
+            !wholeNumber(table.getCell(r, 3), info.count)) {
+            engine::logWarn("player", "%s: row %zu is not a gate (level,kind,type,count,text,tip,target); skipped",
+                            path, r);
+            continue;
+        }
         info.text = table.getCell(r, 4);
         info.tip = table.getCell(r, 5);
         const std::vector<std::string> point = kerapo::utils::splitString(table.getCell(r, 6), ";");

@@ -34,6 +34,8 @@ struct _UnlockInfo {
 class ConfigLeverUnlock {
 public:
     // Reads the table for `languageIndex` (1 Chinese, 0 otherwise); a missing table, no gates.
+    // A row without a level from 1, a kind, and a whole-number type and amount is skipped
+    // with a log line.
     void loadData(int languageIndex);
     // The gate at `lever`, or null.
     const _UnlockInfo* getInfoByLever(int lever) const;

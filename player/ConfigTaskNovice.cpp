@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "engine/Log.h"
+#include "kerapo/UserDefault.h"
 #include "kerapo/utils.h"
 #include "player/CSVParser.h"
 #include "player/CUserInfo.h"
 #include "player/GC_Tool.h"
-#include "player/RewardGrant.h"
+#include "player/ScrambledRecord.h"
 
 namespace {
 std::string stateKey(int id) { return std::to_string(id) + "State"; }
@@ -66,13 +67,28 @@ bool ConfigTaskNovice::loadData() {
     return stored;
 }
 
-bool ConfigTaskNovice::saveInfo() {
-    std::map<std::string, std::string> states;
-    for (const auto& task : tasks_) {
-        states[stateKey(task->id_)] = std::to_string(task->curState_);
-        states[stageKey(task->id_)] = std::to_string(static_cast<int>(task->stage_));
+namespace {
+Json::Value taskRecord(const std::vector<std::unique_ptr<TaskNoviceInfo>>& tasks) {
+    Json::Value record(Json::objectValue);
+    for (const auto& task : tasks) {
+        record[stateKey(task->getId())] = std::to_string(task->getCurState());
+        record[stageKey(task->getId())] = std::to_string(static_cast<int>(task->getTaskStage()));
     }
-    return CUserInfo::sharedUserInfo()->saveData(states, kRecordName);
+    return record;
+}
+}  // namespace
+
+bool ConfigTaskNovice::saveInfo() {
+    stageInfo();
+    if (!kerapo::UserDefault::getInstance()->flush()) {
+        engine::logError("player", "the novice tasks could not be written to the disk");
+        return false;
+    }
+    return true;
+}
+
+void ConfigTaskNovice::stageInfo() {
+    ScrambledRecord::stage(CUserInfo::getKEYUSERINFO() + kRecordName, taskRecord(tasks_));
 }
 
 void ConfigTaskNovice::opendNewestTask() {
@@ -170,13 +186,21 @@ void ConfigTaskNovice::completeOneLevel(int level) {
 }
 
 bool ConfigTaskNovice::getReward(int id) {
+    if (!markRewardTaken(id)) {
+        return false;
+    }
+    saveInfo();
+    return true;
+}
+
+bool ConfigTaskNovice::markRewardTaken(int id) {
     TaskNoviceInfo* task = getItemByName(id);
     if (task == nullptr || task->stage_ != TASK_STAGE_FINISHED) {
         return false;
     }
     task->stage_ = TASK_STAGE_REWARDED;
     tellChanged();
-    saveInfo();
+    stageInfo();
     return true;
 }
 
@@ -194,17 +218,19 @@ TaskRewardTaken ConfigTaskNovice::takeReward(int id) {
     const auto& [type, amount] = *task->rewards_.begin();
     out.type = type;
     out.amount = amount;
-    const RewardGrant grant = grantRewardRecorded(type, amount, false, [this, id] { getReward(id); });
-    out.amount = grant.amount;
+    // The taken stage is staged and written by the grant's save, in the same flush.
+    out.grant = grantRewardRecorded(type, amount, false, [this, id] { markRewardTaken(id); });
+    out.amount = out.grant.amount;
     return out;
 }
 
-bool ConfigTaskNovice::takeTimedGift() {
+bool ConfigTaskNovice::takeTimedGift(RewardGrant* granted) {
     CUserInfo* user = CUserInfo::sharedUserInfo();
     if (tasks_.empty() || !isFinishAll() || !user->getTaskNoviceGift()) {
         return false;
     }
     // The countdown's end is in the profile, which the grant saves.
-    grantRewardRecorded(110, -1, false, [user] { user->setSecondTaskGift(0); });
+    const RewardGrant grant = grantRewardRecorded(110, -1, false, [user] { user->setSecondTaskGift(0); });
+    if (granted != nullptr) *granted = grant;
     return true;
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "player/RewardGrant.h"
+
 // ---- Types ----------------------------------------------------------------------------------
 
 enum E_TASK_STAGE {
@@ -55,6 +57,7 @@ struct TaskRewardTaken {
     bool taken = false;  // false: the task had no reward waiting
     int type = -1;       // the reward granted (the entry of the lowest type), -1 without one
     int amount = 0;
+    RewardGrant grant;   // what reached the profile
 };
 
 // ---- The tasks ------------------------------------------------------------------------------
@@ -68,6 +71,8 @@ public:
     bool loadData();
     // Writes every task's progress and stage. False when the store could not write.
     bool saveInfo();
+    // The same record put into the store without writing it: the next save takes it along.
+    void stageInfo();
     // Opens the first task in stage 0 unless one is already open.
     void opendNewestTask();
 
@@ -79,12 +84,15 @@ public:
     // Moves task `id` from "reward waiting" to "reward taken", tells the listener and saves;
     // false (nothing changed) when its reward is not waiting.
     bool getReward(int id);
+    // getReward without the save: the record is staged for the next save.
+    bool markRewardTaken(int id);
     // getReward, and the task's first reward (lowest type) granted to the profile. Only that
     // entry is granted; a task without rewards is just marked taken.
     TaskRewardTaken takeReward(int id);
     // The timed task gift: when every task is finished while its countdown still runs, stops
-    // the countdown and grants reward 110 (saved together); true when it did.
-    bool takeTimedGift();
+    // the countdown and grants reward 110 (saved together); true when it did, with the grant
+    // in `granted` when given.
+    bool takeTimedGift(RewardGrant* granted = nullptr);
 
     // Called whenever a task finishes or its reward is taken (the main looper turns it into
     // message 5 for the screen on show). Process-wide; null for none.

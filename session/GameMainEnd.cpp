@@ -26,7 +26,9 @@
 #include "player/CLeversInfo.h"
 #include "player/CUserInfo.h"
 #include "player/ConfigManage.h"
+#include "player/CopyDlicProgress.h"
 #include "player/GameConfig.h"
+#include "player/PlayerSave.h"
 #include "player/RewardGrant.h"
 #include "session/GameFailedLayer.h"
 #include "session/GameMain.h"
@@ -91,16 +93,11 @@ void GameMain::gameWin() {
         return;
     }
     services->finishLevel(std::to_string(level), "");
-    CUserInfo* user = CUserInfo::sharedUserInfo();
-    const unsigned before = user->getUnlocks();
-    const unsigned count = static_cast<unsigned>(std::max(1, CLeversInfo::sharedLeversList()->size()));
-    const unsigned unlocks = std::min(std::max(before, static_cast<unsigned>(level + 1)), std::max(before, count));
-    user->setIsUnlockNewLever(false);
-    if (unlocks != before) {
-        user->setUnlocks(unlocks);
-        user->setIsUnlockNewLever(true);
-        user->saveUserInfo();
-    }
+    // The next level opens with this win's result so far, in one write of profile and level
+    // list (the result is written again, whole, when the win panel shows it).
+    CUserInfo::sharedUserInfo()->setIsUnlockNewLever(false);
+    const LeverInfo* entry = CLeversInfo::sharedLeversList()->getItemByLever(level);
+    PlayerSave::saveLevelWin(level, std::max(entry ? entry->star : 0, stars), static_cast<int>(score));
     if (SessionHooks::get().levelCompleted) SessionHooks::get().levelCompleted(level);
     scheduleOnce([this](float) {
         if (hasBonusTime) enterBonusTime();
@@ -187,9 +184,10 @@ void GameMain::showGameWin() {
         panel->setScore(score, static_cast<unsigned>(level));
         panel->setStarNumber(stars);
     }
-    // The best star count stays: a replay with fewer stars takes none away.
-    if (LeverInfo* entry = CLeversInfo::sharedLeversList()->getItemByLever(level)) entry->star = std::max(entry->star, stars);
-    CLeversInfo::sharedLeversList()->saveLeverList();
+    // The best star count stays: a replay with fewer stars takes none away. Stars, best score
+    // and the opened level reach the disk in one write.
+    const LeverInfo* entry = CLeversInfo::sharedLeversList()->getItemByLever(level);
+    PlayerSave::saveLevelWin(level, std::max(entry ? entry->star : 0, stars), static_cast<int>(score));
     SoundPlayer::getInstance()->playMusic("sounds/bgm_level_win.mp3", false);
     GC_PLAY_EFFECT("sounds/SFX/cheers.mp3", false);
     if (isLastLevel()) {
@@ -345,8 +343,9 @@ void GameMain::restartGame() { goBackLever(level, true, false); }
 void GameMain::nextGame() {
     CUserInfo* user = CUserInfo::sharedUserInfo();
     if (leversMode == LEVERS_MODE_CHALLENGE) {
-        if (level >= MapsLoader::sharedLoader()->mapCopyDlicCount()) user->setCopyDlicPassed(true);
-        user->saveUserInfo();
+        // The run moves on; the last level finishes the day's challenge and its reward comes
+        // in the same save.
+        CopyDlicProgress::levelWon(level, MapsLoader::sharedLoader()->mapCopyDlicCount());
         level += 1;
         goBackLeverDirect(level, true, true, false);
         return;

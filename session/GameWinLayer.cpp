@@ -13,6 +13,7 @@
 #include "player/CLeversInfo.h"
 #include "player/CUserInfo.h"
 #include "player/ConfigManage.h"
+#include "player/PlayerSave.h"
 #include "session/GameMain.h"
 #include "session/SessionServices.h"
 #include "session/UITips.h"
@@ -57,8 +58,7 @@ bool GameWinLayer::init(int lever) {
     const int interval = std::max(1, services->positionParam("level_win", "intervalLevel", 1));
     if (lever >= startLevel && (lever - startLevel) % interval == 0) services->open("level_win");
 
-    CUserInfo::sharedUserInfo()->saveUserInfo();
-    CLeversInfo::sharedLeversList()->saveLeverList();
+    PlayerSave::saveProgress();  // profile and level list in one write
     return true;
 }
 

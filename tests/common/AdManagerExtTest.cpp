@@ -9,6 +9,7 @@
 #include "common/AdManagerExt.h"
 #include "common/EventDataU.h"
 #include "engine/AudioEngine.h"
+#include "engine/Scene.h"
 #include "kerapo/ADManager.h"
 #include "tests/kerapo/ServicesFixture.h"
 
@@ -84,6 +85,29 @@ TEST_F(AdManagerExtTest, AVideoForAScreenThatIsGoneGrantsNothing) {
     screen.reset();  // the popup is closed while the video plays
     frames();
     EXPECT_EQ(granted, 0);
+}
+
+TEST_F(AdManagerExtTest, AVideoWhoseSceneIsReplacedGrantsNothing) {
+    engine::Director::getInstance()->runWithScene(engine::Scene::create());
+    frames();
+    scripted_->setAutoAnswer(false);
+    auto watched = [this] {
+        const int id = std::stoi(scripted_->callsOf("ad", "openAd").back().args[0]["id"].asString());
+        platform::ADManagerNative::nativeOpenResult(id, 0);
+        frames();
+    };
+    int granted = 0;
+    AdManagerExt::openVideoAd("home_mfzs", [&granted](auto, int result) { granted += result == 0; });
+    engine::Director::getInstance()->replaceScene(engine::Scene::create());
+    frames(2);
+    watched();  // the video ends after its scene has gone
+    EXPECT_EQ(granted, 0);
+    platform::ADManagerNative::nativeSetSourceItemStatus(
+        std::stoi(scripted_->callsOf("ad", "loadAd").back().args[0]["id"].asString()), 3);  // the replacement loads
+    frames();
+    AdManagerExt::openVideoAd("home_mfzs", [&granted](auto, int result) { granted += result == 0; });
+    watched();
+    EXPECT_EQ(granted, 1);  // the scene that asked is still on show
 }
 
 TEST_F(AdManagerExtTest, NotReadyVideoDoesNothingAtAll) {

@@ -85,6 +85,12 @@ TEST_F(StringsTest, PropertyListsPairKeysWithStrings) {
     texts.clear();
     EXPECT_FALSE(Strings::parsePropertyList("<plist><dict><key>a</key>", texts, "cut"));
     EXPECT_FALSE(Strings::parsePropertyList("<other/>", texts, "no dict"));
+
+    // Nested far deeper than any table: refused before the recursive reader overflows its stack.
+    std::string deep = "<plist><dict>";
+    for (int i = 0; i < 200000; ++i) deep += "<a>";
+    for (int i = 0; i < 200000; ++i) deep += "</a>";
+    EXPECT_FALSE(Strings::parsePropertyList(deep + "</dict></plist>", texts, "deep"));
 }
 
 TEST_F(StringsTest, AnArchivedTableWinsOverTheDisk) {

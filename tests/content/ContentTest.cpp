@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -37,7 +38,7 @@ std::vector<Entry> manifest() {
         if (!(w >> e.kind >> e.path)) {
             continue;
         }
-        if (e.kind == "picture" || e.kind == "text") {
+        if (e.kind == "picture" || e.kind == "text" || e.kind == "sheet") {
             w >> e.width >> e.height;
         } else if (e.kind == "font") {
             w >> e.size >> e.style >> e.glyphs;
@@ -215,6 +216,93 @@ TEST(Content, BitmapFontsAreCompleteAndFitTheirPage) {
     EXPECT_GT(fonts, 0);
 }
 
+TEST(Content, PictureSheetsFrameVisiblePartsOfTheirPicture) {
+    int sheets = 0;
+    for (const Entry& e : manifest()) {
+        if (e.kind != "sheet") {
+            continue;
+        }
+        ++sheets;
+        const std::string plist = readText(kContent / e.path);
+        ASSERT_FALSE(plist.empty()) << e.path;
+        Picture pic;
+        const fs::path picture = kContent / (e.path.substr(0, e.path.rfind('.')) + ".png");
+        ASSERT_TRUE(decode(picture, pic)) << picture;
+        EXPECT_EQ(pic.width, e.width);
+        EXPECT_EQ(pic.height, e.height);
+        std::set<std::string> names;
+        size_t at = 0;
+        while ((at = plist.find("<key>", at)) != std::string::npos) {
+            const size_t end = plist.find("</key>", at);
+            const std::string name = plist.substr(at + 5, end - at - 5);
+            at = end;
+            if (name.size() < 5 || name.compare(name.size() - 4, 4, ".png") != 0) continue;
+            int x = 0, y = 0, w = 0, h = 0;
+            const size_t rect = plist.find("{{", at);
+            ASSERT_EQ(std::sscanf(plist.c_str() + rect, "{{%d,%d},{%d,%d}}", &x, &y, &w, &h), 4) << name;
+            EXPECT_TRUE(x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= pic.width && y + h <= pic.height) << name;
+            int visible = 0;
+            for (int py = y; py < y + h && py < pic.height; ++py)
+                for (int px = x; px < x + w && px < pic.width; ++px) visible += pic.rgba[(size_t(py) * pic.width + px) * 4 + 3] > 0;
+            EXPECT_GT(visible, w * h / 10) << name << " is nearly empty";
+            names.insert(name);
+        }
+        if (e.path == "GUI/lever/chooselayer_ele.plist") {
+            for (const char* frame : {"choose_button.png", "choose_button_un.png", "choose_button_boss.png",
+                                      "choose_button_un_boss.png", "level_star_1.png", "level_star_2.png", "level_star_3.png"}) {
+                EXPECT_TRUE(names.count(frame)) << "the map names " << frame;
+            }
+        }
+    }
+    EXPECT_GT(sheets, 0);
+}
+
+// Every picture and font a layout or an animation names is made by the build or kept in assets.
+TEST(Content, LayoutsAndAnimationsNameContentThatExists) {
+    std::set<std::string> made;
+    std::vector<std::string> layouts, animations;
+    for (const Entry& e : manifest()) {
+        made.insert(e.path);
+        if (e.kind == "sheet" || e.kind == "font") made.insert(e.path.substr(0, e.path.rfind('.')) + ".png");
+        if (e.kind == "file" && e.path.rfind("GUI/", 0) == 0 && e.path.size() > 5 &&
+            e.path.compare(e.path.size() - 5, 5, ".json") == 0) layouts.push_back(e.path);
+        if (e.kind == "file" && e.path.find(".ExportJson") != std::string::npos) animations.push_back(e.path);
+    }
+    auto exists = [&](const std::string& name) {
+        return made.count(name) || fs::exists(kAssets / name) || fs::exists(kContent / name);
+    };
+    std::function<void(const Json::Value&, const std::string&)> walk = [&](const Json::Value& w, const std::string& file) {
+        for (const char* key : {"image", "normal", "pressed", "disabled", "background", "cross", "backgroundSelected",
+                                "backgroundImage", "fnt", "charMap"}) {
+            if (w.isMember(key) && w[key].isString() && !w[key].asString().empty()) {
+                EXPECT_TRUE(exists(w[key].asString())) << file << " names " << w[key].asString();
+            }
+        }
+        for (const auto& child : w["children"]) walk(child, file);
+    };
+    ASSERT_FALSE(layouts.empty());
+    for (const std::string& layout : layouts) {
+        std::string error;
+        const Json::Value doc = parseJson(kAssets / layout, error);
+        ASSERT_TRUE(doc.isObject()) << layout << ": " << error;
+        ASSERT_TRUE(doc["root"].isObject()) << layout;
+        walk(doc["root"], layout);
+    }
+    for (const std::string& animation : animations) {
+        std::string error;
+        const Json::Value doc = parseJson(kAssets / animation, error);
+        ASSERT_TRUE(doc.isObject()) << animation << ": " << error;
+        const std::string folder = fs::path(animation).parent_path().string() + "/";
+        for (const auto& armature : doc["armatures"])
+            for (const auto& bone : armature["bones"])
+                for (const auto& display : bone["displays"]) {
+                    const std::string name = display.asString();
+                    const std::string path = name.find('/') == std::string::npos ? folder + name : name;
+                    EXPECT_TRUE(exists(path)) << animation << " shows " << path;
+                }
+    }
+}
+
 TEST(Content, PictureListsNameShortExistingFiles) {
     for (const Entry& e : manifest()) {
         if (e.kind != "list") {
@@ -279,9 +367,13 @@ TEST(Content, LevelsAreSoundAndPlayable) {
     ASSERT_TRUE(header.isObject()) << error;
     int count = header["_DataRoot"]["checksum"].asInt();
     ASSERT_GE(count, 10);
-    for (int n = 1; n <= count; ++n) {
-        SCOPED_TRACE("level " + std::to_string(n));
-        Json::Value level = parseJson(kAssets / ("configMaps/Map_" + std::to_string(n) + ".json"), error);
+    // The map's levels, then the seven challenge levels.
+    std::vector<std::pair<std::string, int>> files;
+    for (int n = 1; n <= count; ++n) files.emplace_back("configMaps/Map_" + std::to_string(n) + ".json", n);
+    for (int n = 1; n <= 7; ++n) files.emplace_back("configMapsCopy/Map_" + std::to_string(n) + ".json", n);
+    for (const auto& [file, n] : files) {
+        SCOPED_TRACE(file);
+        Json::Value level = parseJson(kAssets / file, error);
         ASSERT_TRUE(level.isObject()) << error;
         const Json::Value& root = level["_DataRoot"];
         EXPECT_EQ(root["level"].asInt(), n);

@@ -17,10 +17,12 @@ TEST(Options, ReadTheCommandLineAndRefuseWhatTheyCannotRead) {
     Options o;
     std::string error;
     ASSERT_TRUE(parseOptions({"--level", "7", "--screenshot", "a.png", "--after", "2.5", "--seed", "42", "--assets",
-                              "/x", "--size", "320x568", "--mute"},
+                              "/x", "--size", "320x568", "--mute", "--lang", "1"},
                              o, error))
         << error;
     EXPECT_EQ(o.level, 7);
+    EXPECT_TRUE(o.openLevel);
+    EXPECT_EQ(o.language, 1);
     EXPECT_EQ(o.screenshot, "a.png");
     EXPECT_FLOAT_EQ(o.after, 2.5f);
     EXPECT_EQ(o.seed, 42);
@@ -28,14 +30,25 @@ TEST(Options, ReadTheCommandLineAndRefuseWhatTheyCannotRead) {
     EXPECT_EQ(o.width, 320);
     EXPECT_EQ(o.height, 568);
     EXPECT_TRUE(o.mute);
+    Options scripted;
+    ASSERT_TRUE(parseOptions({"--input", "wheel:-2.5@3", "--input", "tap:320,310@1.5", "--input", "back@4"}, scripted, error))
+        << error;
+    ASSERT_EQ(scripted.inputs.size(), 3u);
+    EXPECT_EQ(scripted.inputs[0].kind, ScriptedInput::Kind::Tap) << "kept in time order";
+    EXPECT_FLOAT_EQ(scripted.inputs[0].y, 310);
+    EXPECT_FLOAT_EQ(scripted.inputs[1].amount, -2.5f);
+    EXPECT_EQ(scripted.inputs[2].kind, ScriptedInput::Kind::Back);
     Options defaults;
     ASSERT_TRUE(parseOptions({}, defaults, error));
     EXPECT_EQ(defaults.level, 1);
+    EXPECT_FALSE(defaults.openLevel) << "no option: the home screen";
+    EXPECT_EQ(defaults.language, -1);
     EXPECT_TRUE(defaults.screenshot.empty());
 
     const std::vector<std::vector<std::string>> bad = {
         {"--level"}, {"--level", "0"}, {"--level", "two"}, {"--level", "1.5"}, {"--after", "-1"},
-        {"--size", "big"}, {"--seed", "x"}, {"--frobnicate"}};
+        {"--size", "big"}, {"--seed", "x"}, {"--lang", "2"}, {"--input", "tap:1@2"}, {"--input", "wave@1"},
+        {"--frobnicate"}};
     for (const auto& args : bad) {
         Options x;
         error.clear();

@@ -133,6 +133,31 @@ TEST_F(Touches, BackKeyReachesKeyboardListeners) {
     EXPECT_EQ(released.size(), 1u) << "a destroyed node's listener is gone";
 }
 
+TEST_F(Touches, ScrollsGoTopmostFirstUntilOneStopsThem) {
+    std::vector<std::string> heard;
+    auto listen = [&](const std::string& name, int z, bool stops) {
+        Node* n = Node::create();
+        scene->addChild(n, z);
+        auto* l = EventListenerScroll::create();
+        l->onScroll = [&heard, name, stops](EventScroll* e) {
+            heard.push_back(name + " " + std::to_string(int(e->getScrollY())) + " at " +
+                            std::to_string(int(e->getLocation().y)));
+            if (stops) e->stopPropagation();
+        };
+        director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, n);
+        return n;
+    };
+    listen("map", 0, true);
+    Node* popup = listen("popup", 5, false);
+    director()->injectScroll(100, 300, 0, -2);
+    EXPECT_EQ(heard, (std::vector<std::string>{"popup -2 at 300", "map -2 at 300"}));
+    heard.clear();
+    popup->setVisible(false);
+    listen("veil", 9, true);
+    director()->injectScroll(0, 0, 0, 1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"veil 1 at 0"})) << "a listener that stops the scroll keeps it";
+}
+
 using Notifications = EngineTest;
 
 TEST_F(Notifications, ObserversByNameInOrderWithObject) {

@@ -16,12 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::UserDefault* store = engine::UserDefault::getInstance();
 
     const std::string text(reinterpret_cast<const char*>(data), size);
-    store->setStringForKey("value", text);
     store->setStringForKey(text, "key");
+    store->setStringForKey("value", text);  // when the input is "value" itself, this one wins
     if (!store->flush()) return 0;
     engine::UserDefault::resetForTests();
     store = engine::UserDefault::getInstance();
-    if (store->getStringForKey("value", "(absent)") != text || store->getStringForKey(text, "(absent)") != "key")
+    if (store->getStringForKey("value", "(absent)") != text ||
+        store->getStringForKey(text, "(absent)") != (text == "value" ? text : "key"))
         std::abort();
     return 0;
 }

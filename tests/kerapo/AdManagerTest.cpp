@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "ServicesFixture.h"
@@ -36,6 +37,7 @@ const char* kConfig = R"(<?xml version="1.0"?>
     <adposition name="pause" type="plaque" rate="100" agent="A" agentpecent="100"/>
     <adposition name="never" type="video" rate="0" agent="A" agentpecent="100"/>
     <adposition name="late" type="video" rate="100" delaytime="10" agent="A" agentpecent="100"/>
+    <adposition name="game_awaken" type="plaque" rate="100" agent="A" agentpecent="100"/>
   </adpositions>
   <VideoLimitNum>5</VideoLimitNum>
   <clickLimitNum>4</clickLimitNum>
@@ -264,6 +266,22 @@ TEST_F(AdManagerTest, DailyVideoCountFollowsTheCalendar) {
     EXPECT_EQ(manager_->videosOpenedToday(), 1);
     EXPECT_EQ(prefs->getValue("VideoDay", 0), 20240311);
     EXPECT_EQ(ADManager::getVideoLimitOpenNum(), 4);
+}
+
+TEST_F(AdManagerTest, TheNetworksReportCoinsAndTheGameComingBack) {
+    start();
+    std::vector<std::string> coins;
+    ADManager::setAddGameCoinCallback([&coins](int id, int a, int b, const std::string& text) {
+        coins.push_back(std::to_string(id) + " " + std::to_string(a) + " " + std::to_string(b) + " " + text);
+    });
+    std::thread([] {
+        platform::ADManagerNative::nativeAddGameCoin(3, 10, 1, "gems");
+        platform::ADManagerNative::nativeGameAwaken();
+    }).join();
+    EXPECT_TRUE(coins.empty());  // reported from the network's thread: handled on the main thread
+    frames();
+    EXPECT_EQ(coins, (std::vector<std::string>{"3 10 1 gems"}));
+    EXPECT_EQ(opened(), (std::vector<std::string>{"pa-extra"}));  // the position "game_awaken"
 }
 
 TEST_F(AdManagerTest, WithoutAConfigurationNothingOpens) {

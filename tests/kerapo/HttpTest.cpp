@@ -25,6 +25,7 @@
 #include "kerapo/Thread.h"
 #include "kerapo/http.h"
 #include "kerapo/utils.h"
+#include "LoopbackServer.h"
 
 namespace {
 
@@ -33,66 +34,9 @@ namespace bhttp = boost::beast::http;
 using tcp = asio::ip::tcp;
 using Request = bhttp::request<bhttp::string_body>;
 using kerapo::http::response;
+using loopback::LoopbackServer;
 
 constexpr int64_t kSecond = 1'000'000'000;
-
-// A server on 127.0.0.1 and an ephemeral port that answers `count` requests, one connection
-// each, with the raw bytes `answer` gives, then stops; it never runs longer than 10 seconds.
-class LoopbackServer {
-public:
-    using Answer = std::function<std::string(const Request&)>;
-
-    LoopbackServer(int count, Answer answer)
-        : answer_(std::move(answer)), acceptor_(context_, {asio::ip::make_address("127.0.0.1"), 0}) {
-        port_ = acceptor_.local_endpoint().port();
-        acceptNext(count);
-        thread_ = std::thread([this] { context_.run_for(std::chrono::seconds(10)); });
-    }
-    ~LoopbackServer() {
-        context_.stop();
-        thread_.join();
-    }
-
-    std::string url(const std::string& target) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + target;
-    }
-    unsigned short port() const { return port_; }
-    std::vector<Request> requests() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return requests_;
-    }
-
-private:
-    void acceptNext(int left) {
-        if (left <= 0) return;
-        acceptor_.async_accept([this, left](boost::system::error_code ec, tcp::socket socket) {
-            if (ec) return;
-            serve(socket);
-            acceptNext(left - 1);
-        });
-    }
-    void serve(tcp::socket& socket) {
-        boost::beast::flat_buffer buffer;
-        Request request;
-        boost::system::error_code ec;
-        bhttp::read(socket, buffer, request, ec);
-        if (ec) return;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            requests_.push_back(request);
-        }
-        asio::write(socket, asio::buffer(answer_(request)), ec);
-        socket.shutdown(tcp::socket::shutdown_both, ec);
-    }
-
-    Answer answer_;
-    asio::io_context context_;
-    tcp::acceptor acceptor_;
-    unsigned short port_ = 0;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::vector<Request> requests_;
-};
 
 // A whole reply with its status line, a length and the extra header lines.
 std::string reply(int status, const std::string& reason, const std::string& body, const std::string& headers = "",
@@ -414,6 +358,69 @@ TEST(NetTimeTest, ReadsTheTimeEndpoint) {
     int64_t none = 42;
     EXPECT_FALSE(kerapo::utils::getNetTime(none));
     EXPECT_EQ(none, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Replies that the client once mistook: each must end the way a player's game expects.
+TEST(HttpTest, InterimAndMalformedStatusLines) {
+    struct Case {
+        const char* what;
+        std::string answer;
+        int status;
+        const char* body;
+    };
+    const std::vector<Case> cases = {
+        {"100 Continue before the reply", "HTTP/1.1 100 Continue\r\n\r\n" + reply(200, "OK", "real"), 200, "real"},
+        {"two interim replies", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\n\r\n" + reply(404, "NF", "x"),
+         404, "x"},
+        {"status 000", "HTTP/1.1 000 Zero\r\nContent-Length: 2\r\n\r\nok", 500, ""},
+        {"status 099", "HTTP/1.1 099 Low\r\nContent-Length: 2\r\n\r\nok", 500, ""},
+        {"status 700", "HTTP/1.1 700 High\r\nContent-Length: 2\r\n\r\nok", 500, ""},
+    };
+    LoopbackServer server(static_cast<int>(cases.size()), [&](const Request& request) {
+        return cases.at(std::stoul(std::string(request.target().substr(1)))).answer;
+    });
+    kerapo::http::options quick;
+    quick.timeout = 5;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const response r = kerapo::http::get(server.url("/" + std::to_string(i)), quick);
+        EXPECT_EQ(r.status, cases[i].status);
+        EXPECT_EQ(r.body, cases[i].body);
+        if (cases[i].status == 500) expectFailure(r);
+    }
+}
+
+TEST(HttpTest, ALengthBeyondTheBodyLimitIsRefusedAtOnce) {
+    // The reply promises 8 GB and sends nothing more; the connection stays open.
+    LoopbackServer server(
+        1, [](const Request&) { return std::string("HTTP/1.1 200 OK\r\nContent-Length: 8589934592\r\n\r\nabc"); },
+        true);
+    kerapo::http::options patient;
+    patient.timeout = 20;
+    const response r = kerapo::http::get(server.url("/huge"), patient);
+    expectFailure(r);
+    EXPECT_LT(r.elapsed, 5 * kSecond);  // refused on reading the length, not after the time-out
+}
+
+TEST(HttpTest, TheTimeOutBoundsAWholeRedirectChain) {
+    // Every hop takes 300 ms and points at the next: within a 1-second time-out only a few
+    // hops fit, and the call fails when the time is up.
+    LoopbackServer* self = nullptr;
+    LoopbackServer server(12, [&](const Request&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return reply(302, "Found", "again", "Location: " + self->url("/next") + "\r\n");
+    });
+    self = &server;
+    kerapo::http::options quick;
+    quick.timeout = 1;
+    const response r = kerapo::http::get(server.url("/start"), quick);
+    expectFailure(r);
+    EXPECT_LE(server.requests().size(), 5u);
+    EXPECT_LT(r.elapsed, 3 * kSecond);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 // The challenge levels' daily reset, checked against the network time at each profile load.
+#include <future>
+
 #include "PlayerFixture.h"
+#include "engine/Director.h"
+#include "tests/kerapo/LoopbackServer.h"
 
 namespace {
 
@@ -77,6 +81,8 @@ TEST_F(PlayerStoreTest, EachLoadRunsTheCheckAfterTheStoredCountsAreRead) {
         restart();
         kerapo::utils::setNetTimeForTests(c.netMillis);
         user = CUserInfo::sharedUserInfo();
+        user->waitCopyInfoCheckForTests();
+        engine::Director::getInstance()->step(1.0f / 60);  // the answer is applied on the main thread
         kerapo::utils::setNetTimeForTests(std::nullopt);
         EXPECT_EQ(user->getCopyDlicPlayCount(), c.expectPlays) << c.what;
         EXPECT_EQ(user->getCopyDlicShareCount(), c.expectPlays == 3 ? 1 : 0) << c.what;
@@ -94,6 +100,43 @@ TEST_F(PlayerStoreTest, WithoutNetworkTimeTheLoadResetsNothing) {
     EXPECT_TRUE(user->getCopyDlicPassed());
     EXPECT_EQ(user->getCopyDlicCurLever(), 1);  // not stored: every load starts at level 1
     EXPECT_EQ(plain("LastCopyDlicResetSecTimeTY_2"), "");
+}
+
+TEST_F(PlayerStoreTest, LoadingNeverWaitsForTheNetworkTime) {
+    CUserInfo* user = CUserInfo::sharedUserInfo();
+    playedOut(user, false);
+    user->saveUserInfo();
+    restart();
+
+    // The time endpoint holds its answer until the profile is loaded (5 s at most).
+    std::promise<void> loaded;
+    std::shared_future<void> released = loaded.get_future().share();
+    loopback::LoopbackServer server(1, [released](const loopback::Request&) {
+        released.wait_for(std::chrono::seconds(5));
+        const std::string body = std::to_string(kMarch11Morning);
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    });
+    kerapo::utils::setNetTimeHost("127.0.0.1:" + std::to_string(server.port()));
+    user = CUserInfo::sharedUserInfo();
+    const int playsRightAfterLoad = user->getCopyDlicPlayCount();
+    loaded.set_value();
+    EXPECT_EQ(playsRightAfterLoad, 0);  // loaded without the answer
+
+    user->waitCopyInfoCheckForTests();
+    engine::Director::getInstance()->step(1.0f / 60);
+    EXPECT_EQ(user->getCopyDlicPlayCount(), 3);  // the answer came and reset the day
+    EXPECT_EQ(plain("LastCopyDlicResetSecTimeTY_2"), "202403110400");
+
+    // An answer that arrives after the profile is gone changes nothing.
+    kerapo::utils::setNetTimeForTests(kMarch11Morning + 86400000LL);
+    restart();
+    user = CUserInfo::sharedUserInfo();
+    user->waitCopyInfoCheckForTests();
+    CUserInfo::resetUserInfo();
+    engine::Director::getInstance()->step(1.0f / 60);
+    kerapo::utils::setNetTimeForTests(std::nullopt);
+    kerapo::utils::setNetTimeHost("");
+    EXPECT_EQ(plain("LastCopyDlicResetSecTimeTY_2"), "202403110400");
 }
 
 }  // namespace

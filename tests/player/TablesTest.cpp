@@ -64,7 +64,11 @@ TEST_F(PlayerStoreTest, GatesAndTasksLoadThroughConfigManage) {
                "6,unlock,101,0,sign,Sign-in opens at level 6,120;880\r\n"
                "10,unlock,102,0,challenge,tip,5\r\n"
                "10,reward,3,50,dup,tip,\r\n"
-               "20,unlock,102,0,again,tip,1;2\r\n");
+               "20,unlock,102,0,again,tip,1;2\r\n"
+               "x,unlock,101,0,no level,tip,\r\n"
+               "3,unlock,101\r\n"
+               "4,reward,1,ten,amount not a number,tip,\r\n"
+               "0,reward,1,10,level 0,tip,\r\n");
     writeAsset("config/TasksNovice.csv",
                "id,kind,text,need,level,text2,rewards\n"
                "1,unlock,Win level 3,1,3,,3:2;1:10\n"
@@ -83,6 +87,9 @@ TEST_F(PlayerStoreTest, GatesAndTasksLoadThroughConfigManage) {
     EXPECT_EQ(gates.getInfoByLever(10)->kind, "unlock");  // the first row of a level counts
     EXPECT_FLOAT_EQ(gates.getInfoByLever(10)->x, 0);     // a single number gives (0, 0)
     EXPECT_EQ(gates.getInfoByLever(7), nullptr);
+    // Rows of the wrong shape are no gates and do not hide the good ones.
+    EXPECT_EQ(gates.getAll().size(), 3u);
+    EXPECT_EQ(gates.getUnlockLevel(101), 6);
 
     ConfigTaskNovice& tasks = config->getTaskNovice();
     ASSERT_EQ(tasks.getTasks().size(), 3u);

@@ -143,7 +143,7 @@ TEST_F(LessonFilesTest, EveryShippedLessonCanBeFollowedToItsEnd) {
         EXPECT_TRUE(logLines.empty()) << logLines.front();
         overlay->removeFromParent();
     }
-    EXPECT_GE(lessons, 9);
+    EXPECT_EQ(lessons, 14);
 }
 
 TEST_F(LessonFilesTest, TheCharactersHaveEveryMovementTheyPlay) {

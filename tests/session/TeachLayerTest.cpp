@@ -57,6 +57,7 @@ protected:
         });
     }
     void TearDown() override {
+        shownOverlay.reset();
         engine::setLogSink({});
         PersonTest::TearDown();
     }
@@ -66,6 +67,8 @@ protected:
         lesson.reset();
         EXPECT_EQ(TeachParser::parseText("<teach>" + steps + "</teach>", lesson), 0);
         TeachLayer* overlay = TeachLayer::create(&lesson);
+        // Held here too: a lesson that cannot be played takes its overlay off the screen at once.
+        shownOverlay.reset(overlay);
         director->getRunningScene()->addChild(overlay, 2);
         overlay->setTouchDelegate(&session);
         overlay->setChessLayer(board);
@@ -89,6 +92,7 @@ protected:
     TeachProcess lesson;
     Session session;
     std::vector<std::string> logLines, shown;
+    engine::RefPtr<TeachLayer> shownOverlay;
 };
 
 const Vec2 c42 = corner(4, 2) + Vec2(35, 35), c32 = corner(3, 2) + Vec2(35, 35), c43 = corner(4, 3) + Vec2(35, 35);

@@ -27,7 +27,7 @@ bool readManifest(const std::string& path, std::vector<ManifestEntry>& out) {
             continue;
         }
         bool ok = bool(words >> e.path);
-        if (e.kind == "picture") {
+        if (e.kind == "picture" || e.kind == "sheet") {
             ok = ok && (words >> e.width >> e.height) && e.width > 0 && e.height > 0;
         } else if (e.kind == "font") {
             ok = ok && (words >> e.size >> e.style >> e.glyphs) && e.size > 0;

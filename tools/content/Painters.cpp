@@ -6,14 +6,14 @@
 #include <map>
 
 #include "tools/content/Characters.h"
+#include "tools/content/MetaArt.h"
 #include "tools/content/PaintKit.h"
 #include "tools/content/Pieces.h"
+#include "tools/content/ScreenArt.h"
 
 namespace content {
 
 namespace {
-
-using Painter = std::function<void(Canvas&)>;
 
 // Name -> painter, with the six colours expanded.
 const std::map<std::string, Painter>& painters() {
@@ -68,7 +68,11 @@ const std::map<std::string, Painter>& painters() {
         t["armature/jineng4/zengjia.png"] = paintStreak;
         t["armature/jineng2/tongse_4.png"] = paintLightning;
         t["flash/spark.png"] = paintSpark;
+        addInterfacePainters(t);
+        addMapPainters(t);
+        addCreaturePainters(t);
         addCharacterPainters(t);
+        addMetaPainters(t);
         return t;
     }();
     return table;

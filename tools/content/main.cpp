@@ -20,6 +20,8 @@
 #include "tools/content/FontBaker.h"
 #include "tools/content/Manifest.h"
 #include "tools/content/Painters.h"
+#include "tools/content/ScreenArt.h"
+#include "tools/content/TextArt.h"
 #include "tools/content/TextPictures.h"
 
 namespace fs = std::filesystem;
@@ -104,6 +106,7 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
+    content::setTextFonts(fonts);
     std::vector<content::ManifestEntry> entries;
     if (!content::readManifest(manifestPath, entries)) {
         return 1;
@@ -124,6 +127,44 @@ int main(int argc, char** argv) {
                 continue;
             }
             if (!canvas.savePng(out + "/" + e.path)) {
+                ++failures;
+            }
+            ++pictures;
+        } else if (e.kind == "sheet") {
+            // The sheet's picture and its frame list, the property list the engine reads.
+            content::Canvas canvas(e.width, e.height);
+            std::vector<content::SheetFrame> frames;
+            if (!content::paintSheet(e.path, canvas, frames)) {
+                std::fprintf(stderr, "%s:%d: no painter draws the sheet %s\n", manifestPath.c_str(), e.line, e.path.c_str());
+                ++failures;
+                continue;
+            }
+            const std::string picture = content::fontPagePath(e.path);
+            if (!canvas.savePng(out + "/" + picture)) {
+                ++failures;
+            }
+            std::string plist =
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n    <key>frames</key>\n    <dict>\n";
+            for (const auto& f : frames) {
+                char entry[512];
+                std::snprintf(entry, sizeof entry,
+                              "        <key>%s</key>\n        <dict>\n"
+                              "            <key>frame</key><string>{{%d,%d},{%d,%d}}</string>\n"
+                              "            <key>offset</key><string>{0,0}</string>\n"
+                              "            <key>rotated</key><false/>\n"
+                              "            <key>sourceSize</key><string>{%d,%d}</string>\n"
+                              "        </dict>\n",
+                              f.name.c_str(), f.x, f.y, f.width, f.height, f.width, f.height);
+                plist += entry;
+            }
+            plist += "    </dict>\n    <key>metadata</key>\n    <dict>\n        <key>textureFileName</key><string>" +
+                     fs::path(picture).filename().string() + "</string>\n    </dict>\n</dict>\n</plist>\n";
+            fs::path target = fs::path(out) / e.path;
+            std::error_code ec;
+            fs::create_directories(target.parent_path(), ec);
+            std::ofstream f(target, std::ios::binary);
+            f << plist;
+            if (!f.flush()) {
                 ++failures;
             }
             ++pictures;

@@ -13,12 +13,15 @@
 #include <set>
 #include <sstream>
 
+#include "app/AppDelegate.h"
 #include "board/Candy.h"
 #include "board/ChessGeometry.h"
 #include "board/ChessHandlerDelegate.h"
 #include "board/ChessLayer.h"
 #include "board/MapsLoader.h"
+#include "common/AdManagerExt.h"
 #include "common/ContentPaths.h"
+#include "common/FolderSource.h"
 #include "common/MainLayer.h"
 #include "common/MainLooper.h"
 #include "common/SoundPlayer.h"
@@ -36,13 +39,15 @@
 #include "engine/UITextAtlas.h"
 #include "engine/UITextBMFont.h"
 #include "engine/UserDefault.h"
+#include "kerapo/Services.h"
 #include "kerapo/utils.h"
+#include "meta/LeversMain.h"
+#include "platform/ScriptedPlatform.h"
 #include "player/CLeversInfo.h"
 #include "player/CUserInfo.h"
 #include "player/ConfigManage.h"
 #include "player/ScrambledRecord.h"
 #include "session/GameMain.h"
-#include "session/MapStandIn.h"
 #include "tools/sim/BoardJson.h"
 #include "tools/sim/SimJson.h"
 #include "tools/sim/SimServices.h"
@@ -80,32 +85,6 @@ void error(const std::string& message) {
     o.num("t", now()).str("error", message);
     emit(o);
 }
-
-// Files of the --assets folder, looked up before the archives and the built content.
-class FolderSource : public engine::FileSource {
-public:
-    explicit FolderSource(std::string folder) : folder_(std::move(folder)) {}
-    bool exists(const std::string& name) const override { return fs::is_regular_file(path(name)); }
-    int64_t size(const std::string& name) const override {
-        std::error_code ec;
-        const auto n = fs::file_size(path(name), ec);
-        return ec ? -1 : static_cast<int64_t>(n);
-    }
-    bool read(const std::string& name, engine::Data& out) const override {
-        FILE* f = std::fopen(path(name).c_str(), "rb");
-        if (!f) return false;
-        out.clear();
-        unsigned char buffer[65536];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
-        std::fclose(f);
-        return true;
-    }
-
-private:
-    std::string path(const std::string& name) const { return folder_ + "/" + name; }
-    std::string folder_;
-};
 
 // Prints every call the board makes on the game screen, then passes it on.
 class BoardEvents : public ChessHandlerDelegate, public ChessSessionOps {
@@ -240,6 +219,7 @@ public:
     bool start(const FirstScreen& firstScreen);
     void loop();
     void shutDown();
+    void startScriptedServices();
 
 private:
     // Frames.
@@ -256,6 +236,7 @@ private:
     // Commands.
     void press(const std::string& name);
     void touch(float x, float y);
+    void drag(float x1, float y1, float x2, float y2);
     void printScreen();
     void printProfile();
     void boardGesture(const std::string& cmd, std::istringstream& in, const std::string& line);
@@ -344,9 +325,14 @@ bool GameDriver::start(const FirstScreen& firstScreen) {
     common::useBuiltContent({}, true);
     files->setWritablePath(folder + "/");
     engine::UserDefault::setFilePath(folder + "/UserDefault.xml");
+    // One game per player's folder: a second one on it says so and does not start.
+    if (engine::UserDefault::getInstance()->getLoadState() == engine::UserDefault::LoadState::InUse) {
+        error("the game is already running: " + engine::UserDefault::getInstance()->getSaveProblem());
+        return false;
+    }
     if (!options_.assets.empty()) {
         assetsSource_ = std::make_unique<FolderSource>(options_.assets);
-        files->addFileSource(assetsSource_.get(), 1000);
+        files->addFileSource(assetsSource_.get(), FolderSource::kPriority);
     }
 
     // Clocks, language and randomness.
@@ -367,6 +353,7 @@ bool GameDriver::start(const FirstScreen& firstScreen) {
     SimServices::parseAds(options_.ads, ads);
     services_ = std::make_shared<SimServices>(ads, emitLine, now);
     SessionServices::set(services_);
+    startScriptedServices();
     MainLayer::setTextLookup([](const std::string& key) { return Strings::sharedStrings()->getStringForKey(key); });
     MainLayer::setOrderEventHook([this](const std::string& kind, int item, int price) {
         if (kind == "buy") services_->buy(std::to_string(item), 1, price);
@@ -378,8 +365,8 @@ bool GameDriver::start(const FirstScreen& firstScreen) {
     CLeversInfo::sharedLeversList();
     SoundPlayer::getInstance();
     instanllAppMainLoop();
-    // The maps are stand-ins until their screens are registered.
-    MapStandIn::registerRoutes();
+    // The level map and the home screen the game screen goes back to.
+    AppDelegate::registerRoutes();
 
     engine::AudioEngine::getInstance()->setPlayListener([](const std::string& file, bool music) {
         JsonObject o = event("sound");
@@ -531,6 +518,19 @@ void GameDriver::touch(float x, float y) {
     afterFrame();
 }
 
+void GameDriver::drag(float x1, float y1, float x2, float y2) {
+    // A finger put down, moved there in ten frames and lifted.
+    Director* director = Director::getInstance();
+    director->injectTouchBegan(0, x1, y1);
+    for (int i = 1; i <= 10; ++i) {
+        const float t = static_cast<float>(i) / 10;
+        director->injectTouchMoved(0, x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
+        stepFrame(kFrame);
+    }
+    director->injectTouchEnded(0, x2, y2);
+    afterFrame();
+}
+
 void GameDriver::press(const std::string& name) {
     MainLayer* s = screen();
     if (!s) {
@@ -558,6 +558,15 @@ void GameDriver::press(const std::string& name) {
     };
     engine::ui::Widget* target = nullptr;
     for (auto it = layers.rbegin(); it != layers.rend() && !target; ++it) target = find(*it, false);
+    // A level's button on the map, where the player could touch it: on screen, no popup over it.
+    if (auto* map = dynamic_cast<LeversMain*>(s); map && !target && layers.empty() && name.rfind("level_", 0) == 0) {
+        const int level = std::atoi(name.c_str() + 6);
+        if (map->isButtonOnScreen(level)) {
+            const Vec2 at = map->getButtonScreenPosition(level);
+            touch(at.x, at.y);
+            return;
+        }
+    }
     if (!target) target = find(s, true);
     if (!target) {
         error("press: no visible, enabled widget named " + name + " on show");
@@ -591,6 +600,18 @@ void GameDriver::printScreen() {
         }
     };
     if (s) walk(s);
+    // The map's level buttons on screen, named level_N; "locked" for those not open yet.
+    if (auto* map = dynamic_cast<LeversMain*>(s)) {
+        const int open = static_cast<int>(CUserInfo::sharedUserInfo()->getUnlocks());
+        for (int level = 1; level <= map->getLevelCount(); ++level) {
+            if (!map->isButtonOnScreen(level)) continue;
+            JsonObject o;
+            o.str("name", "level_" + std::to_string(level)).boolean("visible", true).boolean("enabled", true);
+            o.str("text", std::to_string(level)).boolean("locked", level > open);
+            widgets += (first ? "" : ",") + o.text();
+            first = false;
+        }
+    }
     widgets += "]";
     emit(event("screen").str("name", scene ? sceneName(scene->getTag()) : "none").raw("panels", panelNames).raw("widgets", widgets));
 }
@@ -693,6 +714,18 @@ void GameDriver::loop() {
             float x = 0, y = 0;
             if (!(in >> x >> y)) error("cannot read: " + line);
             else touch(x, y);
+        } else if (cmd == "drag") {
+            float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            if (!(in >> x1 >> y1 >> x2 >> y2)) error("cannot read: " + line);
+            else drag(x1, y1, x2, y2);
+        } else if (cmd == "wheel") {
+            float steps = 0;
+            if (!(in >> steps)) error("cannot read: " + line);
+            else {
+                const engine::Size win = Director::getInstance()->getWinSize();
+                Director::getInstance()->injectScroll(win.width / 2, win.height / 2, 0, steps);
+                afterFrame();
+            }
         } else if (cmd == "back") {
             Director::getInstance()->injectKeyPressed(engine::KeyCode::KEY_BACK);
             Director::getInstance()->injectKeyReleased(engine::KeyCode::KEY_BACK);
@@ -720,7 +753,33 @@ void GameDriver::shutDown() {
     MainLooper::destroyForTests();
     engine::AudioEngine::getInstance()->setPlayListener(nullptr);
     SessionServices::set(nullptr);
+    kerapo::Services::stop();
+    AdManagerExt::setObserver(nullptr);
+    platform::install(nullptr);
     if (assetsSource_) engine::FileUtils::getInstance()->removeFileSource(assetsSource_.get());
+}
+
+// The services layer on the scripted phone side, as the other screens meet it: its networks
+// answer as --ads says, and every analytics call and every call on the ad facade is printed.
+void GameDriver::startScriptedServices() {
+    platform::AdAnswer answer = platform::AdAnswer::Complete;
+    platform::parseAdAnswer(options_.ads, answer);
+    auto scripted = std::make_shared<platform::ScriptedPlatform>(answer);
+    scripted->setObserver([](const platform::ScriptedPlatform::Call& call) {
+        if (call.part != "analytics") return;
+        Json::StreamWriterBuilder writer;
+        writer["indentation"] = "";
+        writer["emitUTF8"] = false;
+        emit(event("analytics").str("call", call.name).raw("args", Json::writeString(writer, call.args)));
+    });
+    platform::install(scripted);
+    AdManagerExt::setObserver([](const std::string& call, const std::string& placement, const std::string&, int result) {
+        JsonObject o = event("ad");
+        o.str("call", call).str("placement", placement);
+        if (call == "result") o.integer("result", result);
+        emit(o);
+    });
+    kerapo::Services::start();
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 // every call of the board on its handler.
 //
 //   tivra-sim --session N [--challenge]    the game screen of level N, as the map opens it
+//   tivra-sim --app                        the whole game from its start-up: the home screen
 //
 // Common options: --profile DIR, --now EPOCH, --ads complete|abort|nofill, --lang 0|1,
 // --seed N, --set KEY=VALUE (repeatable), --assets DIR. Commands: the board's (swap, tap, tool,
-// run, settle, board, quit) and press NAME, touch X Y, back, sleep SECONDS, screen, profile.
+// run, settle, board, quit) and press NAME, touch X Y, drag X1 Y1 X2 Y2, wheel STEPS, back,
+// sleep SECONDS, screen, profile. On the level map `screen` lists the level buttons on show as
+// level_N (with "locked") and `press level_N` taps one.
 //
 // A popup or panel is an engine::Layer child of the screen with a name ("pause", "win", ...);
 // that is how the driver sees it. `runGame` takes the first screen as a function, so another
@@ -53,5 +56,7 @@ bool parseGameOptions(const std::vector<std::string>& args, GameOptions& out, st
 int runGame(const GameOptions& options, const FirstScreen& firstScreen);
 // `tivra-sim --session N [--challenge] ...`.
 int runSessionMode(const std::vector<std::string>& args);
+// `tivra-sim --app ...`: the game's own start-up, then its home screen.
+int runAppMode(const std::vector<std::string>& args);
 
 }  // namespace sim

@@ -4,6 +4,7 @@
 //
 //   tivra-sim [--assets DIR] [--seed N] (--level FILE | --level-number N [--challenge]) [--sheet FILE]
 //   tivra-sim --session N [--challenge] [...]   the real game screen (see SessionDriver.h)
+//   tivra-sim --app [...]                       the whole game from its home screen
 //   tivra-sim --help                            the usage
 //
 // Commands: swap IX IY DIR (up, down, left, right), tap IX IY, tool N, run SECONDS, settle,
@@ -172,12 +173,14 @@ const char* const kUsage =
     "usage: tivra-sim [--assets DIR] [--seed N] (--level FILE | --level-number N [--challenge]) [--sheet FILE]\n"
     "       tivra-sim --session N [--challenge] [--profile DIR] [--now EPOCH] [--ads complete|abort|nofill]\n"
     "                 [--lang 0|1] [--seed N] [--set KEY=VALUE]... [--assets DIR]\n"
+    "       tivra-sim --app [--profile DIR] [--now EPOCH] [--ads complete|abort|nofill] [--lang 0|1]\n"
+    "                 [--seed N] [--set KEY=VALUE]... [--assets DIR]\n"
     "       tivra-sim --help\n"
     "\n"
-    "Runs the real board (or the game screen) headless. Commands come on standard input, one a\n"
-    "line; every line printed is one JSON object: each call the board makes on its handler and\n"
-    "its session, each sound, and what a command asks for. Cells count from (0, 0) at the bottom\n"
-    "left.\n"
+    "Runs the real board (or the game screen, or the whole game) headless. Commands come on\n"
+    "standard input, one a line; every line printed is one JSON object: each call the board makes\n"
+    "on its handler and its session, each sound, and what a command asks for. Cells count from\n"
+    "(0, 0) at the bottom left.\n"
     "\n"
     "  swap IX IY DIR   drag the candy in cell (IX, IY) one cell: DIR is up, down, left or right\n"
     "  tap IX IY        touch the cell's centre (two taps on neighbours swap them)\n"
@@ -193,7 +196,8 @@ const char* const kUsage =
     "                   ropes whole and damaged)\n"
     "  quit\n"
     "\n"
-    "In --session mode also: press NAME, touch X Y, back, sleep SECONDS, screen, profile.\n";
+    "In --session and --app modes also: press NAME, touch X Y, drag X1 Y1 X2 Y2, wheel STEPS,\n"
+    "back, sleep SECONDS, screen, profile.\n";
 
 void usage() { std::fputs(kUsage, stderr); }
 
@@ -212,8 +216,10 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-    for (const std::string& a : args)
+    for (const std::string& a : args) {
+        if (a == "--app") return sim::runAppMode(args);
         if (a == "--session") return sim::runSessionMode(args);
+    }
     std::string assets, levelFile, sheetFile;
     long seed = 0, levelNumber = 0;
     bool challenge = false;

@@ -1,0 +1,52 @@
+#include "app/InfoLayer.h"
+
+#include "common/SoundPlayer.h"
+#include "engine/UIText.h"
+#include "engine/UITextBMFont.h"
+
+using namespace engine;
+
+namespace {
+void setText(ui::Widget* widget, const std::string& text) {
+    if (auto* plain = dynamic_cast<ui::Text*>(widget)) {
+        plain->setString(text);
+    } else if (auto* bm = dynamic_cast<ui::TextBMFont*>(widget)) {
+        bm->setString(text);
+    }
+}
+}  // namespace
+
+InfoLayer* InfoLayer::createHelp() {
+    auto* layer = new InfoLayer();
+    if (!layer->initInfo(false)) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+InfoLayer* InfoLayer::createAbout() {
+    auto* layer = new InfoLayer();
+    if (!layer->initInfo(true)) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool InfoLayer::initInfo(bool about) {
+    if (!Layer::init() || !initPopup(about ? "about" : "help",
+                                     layoutName(about ? "GUI/SugarFair_About_%d.json" : "GUI/SugarBee_Help_%d.json"),
+                                     kVeilAlpha)) {
+        return false;
+    }
+    GC_PLAY_EFFECT("sounds/SFX/tan.mp3", false);
+    onButton("Button_close", [this] { closePopup(); }, about);
+    if (about) {
+        setText(widget("Label_appname"), kAppName);
+        setText(widget("Label_vername"), kVersionName);
+    }
+    return true;
+}
