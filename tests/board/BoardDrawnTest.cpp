@@ -6,7 +6,9 @@
 #include "board/BoardCheck.h"
 #include "board/MatchRules.h"
 #include "board/MoveSearch.h"
+#include "engine/Armature.h"
 #include "engine/FileUtils.h"
+#include "engine/Label.h"
 #include "tests/board/BoardFixture.h"
 
 using namespace boardtest;
@@ -154,4 +156,41 @@ TEST_F(DrawnAtRest, EveryShippedLevelDrawnWithTheWindowsUnevenFrames) {
     drawn();
     uneven = true;
     for (int number = 1; number <= 10; ++number) play(number, 60);
+}
+
+// Drawn, a clear shows the burst of the cleared candies' colour, and a raised number shows in the
+// candy font (a picture of the font file would be a placeholder).
+TEST_F(DrawnAtRest, ClearsBurstAndNumbersShowInTheCandyFont) {
+    drawn();
+    auto rows = quietRows();
+    setCell(rows, 0, 0, "c2");
+    setCell(rows, 1, 0, "c2");
+    setCell(rows, 2, 1, "c2");
+    load(rows);
+    board->onStart();
+    director->advance(0.5f);
+    drag({2, 1}, 0, -1);
+    director->advance(0.25f);
+    int bursts = 0;
+    for (engine::Node* child : board->getChildren()) {
+        auto* burst = dynamic_cast<engine::Armature*>(child);
+        if (!burst || burst->getAnimation()->getCurrentMovementID() != "xiaochu_2") continue;
+        ++bursts;
+        EXPECT_TRUE(burst->getAnimation()->isPlaying());
+    }
+    EXPECT_EQ(bursts, 3);
+
+    settle();
+    auto* candy = dynamic_cast<Candy*>(board->getCObjectByInPos({6, 6}));
+    ASSERT_NE(candy, nullptr);
+    candy->setIncreasement(3);
+    const engine::Label* badge = nullptr;
+    for (engine::Node* child : candy->getChildren())
+        if (auto* label = dynamic_cast<engine::Label*>(child)) badge = label;
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->getKind(), engine::Label::Kind::BMFONT);
+    EXPECT_EQ(badge->getBMFontFilePath(), Candy::kNumberFont);
+    EXPECT_TRUE(badge->hasFont());
+    EXPECT_EQ(badge->getString(), "3");
+    EXPECT_TRUE(badge->isVisible());
 }
