@@ -436,11 +436,8 @@ bool ChessLayer::checkFinishStep() { return turn_->finishStep(); }
 
 void ChessLayer::setStepFlag(bool on) { turn_->setStepFlag(on); }
 
-int ChessLayer::getComboCount() const { return turn_->combo(); }
 
-float ChessLayer::getHintTimer() { return TurnCycle::hintTimer(); }
 
-float ChessLayer::getIdleTimer() { return TurnCycle::idleTimer(); }
 
 // ---- Touches and swaps ------------------------------------------------------------------------
 

@@ -284,8 +284,6 @@ void EffectPlayer::raiseGoalColour(InPos cell) {
 
 void EffectPlayer::affectedCandysOfColor(Vec2 origin, int color) {
     boardfx::playSound("sounds/SFX/jiahao_effect.mp3");
-    plusColor_ = color;
-    plusOrigin_ = origin;
     ChessLayer* board = &board_;
     boardfx::playAnimation(board_.view().topEffects(), {"jineng4", "zengjia2", {"hit"}, false, true}, origin, 33,
                            [this, board, origin, color](const std::string& e) {
@@ -333,9 +331,6 @@ void EffectPlayer::liuxingEffect(Ref* item) {
 // ---- Rainbow ------------------------------------------------------------------------------------
 
 void EffectPlayer::fireRainbow(InPos cell, int id, int color, int kind) {
-    rainbowColor_ = color;
-    rainbowKind_ = kind;
-    rainbowCell_ = cell;
     // Each rainbow clears the colour and kind it was fired with from its own cell, also when
     // another rainbow fires before its animation gets there.
     const Vec2 origin = geometry::cellCentre(cell);
@@ -350,10 +345,7 @@ void EffectPlayer::fireRainbow(InPos cell, int id, int color, int kind) {
 
 void EffectPlayer::crashSameCandysWithLines(Vec2 origin, int color, int kind) {
     boardfx::playSound("sounds/SFX/rainbow_effect.mp3");
-    rainbowColor_ = color;
-    rainbowKind_ = kind;
     const std::vector<int> targets = rules::rainbowTargets(board_.model(), color, kind);
-    lineOrigin_ = origin;
     Node* top = board_.view().topEffects();
     const bool drawing = boardfx::isDrawing();
     if (drawing) {

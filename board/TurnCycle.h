@@ -72,15 +72,10 @@ public:
     // ---- The turn's bookkeeping -----------------------------------------------------------------
 
     void setStepFlag(bool on) { stepFlag_ = on; }
-    bool stepFlag() const { return stepFlag_; }
     void setFirstCheck(bool on) { firstCheck_ = on; }
     // Whether the first group after a swap is still to come (and clears the flag).
     bool takeFirstCheck();
     int combo() const { return combo_; }
-    // Hint and idle timers, shared by all boards of the process.
-    static float hintTimer() { return hintTimer_; }
-    static float idleTimer() { return idleTimer_; }
-    static void resetHintTimer() { hintTimer_ = 0; }
 
 private:
     // A settled update: the session hears it; praise, hint and idle timers.
