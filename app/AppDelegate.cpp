@@ -63,6 +63,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
 engine::Scene* AppDelegate::startUp() { return MainLayer::createScene(startUpScreen(), 1); }
 
 MainLayer* AppDelegate::startUpScreen() {
+    startUpGame();
+    return HomeMain::create(false, false);
+}
+
+void AppDelegate::startUpGame() {
+    if (started_) return;
+    started_ = true;
     engine::Director* director = engine::Director::getInstance();
     director->setApplicationDelegate(this);
     // The view: the front end's window when it has one (it decides how the design fits it),
@@ -93,7 +100,6 @@ MainLayer* AppDelegate::startUpScreen() {
 
     registerRoutes();
     instanllAppMainLoop();
-    return HomeMain::create(false, false);
 }
 
 void AppDelegate::startServices() {

@@ -23,8 +23,8 @@ public:
     static int languageFromEnvironment();
 
     // `languageIndex` 0 or 1 (1 Chinese); -1 takes it from the environment. With
-    // `ownServices` the start-up starts the services layer and gives the game screen its ads
-    // and analytics through it; the simulator brings its own and passes false.
+    // `ownServices` the start-up starts the services layer over the installed phone side; the
+    // simulator starts them itself over its scripted one and passes false.
     explicit AppDelegate(int languageIndex = -1, bool ownServices = true);
     // Ends the services it started.
     ~AppDelegate() override;
@@ -35,6 +35,9 @@ public:
     engine::Scene* startUp();
     // The same, the home screen itself (the simulator wraps it).
     MainLayer* startUpScreen();
+    // The start-up alone, for a front end that opens a level directly (once; later calls do
+    // nothing).
+    void startUpGame();
     // Registers the screens the game screen and the maps go to (the level map, the challenge
     // map, the home screen) and the meta screens the game screen opens.
     static void registerRoutes();
@@ -58,6 +61,7 @@ private:
     int languageIndex_ = 0;
     bool ownServices_ = true;
     bool servicesStarted_ = false;
+    bool started_ = false;
 };
 
 // The Java side's way to end the game: MainLayer::endGame when a screen exists, else nothing.

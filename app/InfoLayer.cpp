@@ -1,20 +1,6 @@
 #include "app/InfoLayer.h"
 
 #include "common/SoundPlayer.h"
-#include "engine/UIText.h"
-#include "engine/UITextBMFont.h"
-
-using namespace engine;
-
-namespace {
-void setText(ui::Widget* widget, const std::string& text) {
-    if (auto* plain = dynamic_cast<ui::Text*>(widget)) {
-        plain->setString(text);
-    } else if (auto* bm = dynamic_cast<ui::TextBMFont*>(widget)) {
-        bm->setString(text);
-    }
-}
-}  // namespace
 
 InfoLayer* InfoLayer::createHelp() {
     auto* layer = new InfoLayer();

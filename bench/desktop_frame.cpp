@@ -8,6 +8,9 @@
 // The character cases put the cat child or the boss above the same board, as a normal and a
 // boss level have them, and make them react at every drag: the child cheers; the boss is hit
 // twice and takes its turn, so it prepares and throws three objects every third drag.
+//
+// The game-screen case plays the same drags on the real game screen of the level: its display,
+// goal strip, flying goal pieces, floating scores and the cat child above the board.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -15,24 +18,30 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "board/ChessLayer.h"
-#include "desktop/BoardScene.h"
+#include "desktop/DemoPlay.h"
+#include "desktop/GameScene.h"
 #include "desktop/FrontEnd.h"
 #include "desktop/GLRenderer.h"
 #include "desktop/OffscreenSurface.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/UserDefault.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "session/CBoss.h"
 #include "session/CChildren.h"
+#include "session/GameMain.h"
 
 namespace {
 
 enum class Person { None, Child, Boss };
 
-void frames(benchmark::State& state, bool raster, Person person = Person::None) {
+void frames(benchmark::State& state, bool raster, Person person = Person::None, bool game = false) {
     static desktop::OffscreenSurface surface;
     static bool ready = surface.create(640, 1136);
     if (!ready) {
@@ -40,17 +49,29 @@ void frames(benchmark::State& state, bool raster, Person person = Person::None) 
         return;
     }
     desktop::setUpSearchPaths(desktop::Options{});
+    // The game screen's player data goes to a folder of its own, not the user's.
+    static const std::string dataFolder = [] {
+        char folder[] = "/tmp/tivra-bench-XXXXXX";
+        return std::string(mkdtemp(folder) ? folder : "/tmp") + "/";
+    }();
+    engine::FileUtils::getInstance()->setWritablePath(dataFolder);
+    engine::UserDefault::setFilePath(dataFolder + "UserDefault.xml");
     engine::Director::resetForTests();
     engine::Random::seedAll(11);
     auto* director = engine::Director::getInstance();
     desktop::GLRenderer renderer;
     renderer.init();
     director->setRenderer(&renderer);
-    engine::Scene* scene = desktop::createBoardScene(static_cast<int>(state.range(0)));
-    director->runWithScene(scene);
     ChessLayer* board = nullptr;
-    for (engine::Node* n : scene->getChildren())
-        if (auto* b = dynamic_cast<ChessLayer*>(n)) board = b;
+    engine::Scene* scene = nullptr;
+    if (game) {
+        scene = desktop::createGameScene(static_cast<int>(state.range(0)), desktop::GameSceneOptions{.lessons = false});
+        for (engine::Node* n : scene->getChildren())
+            if (auto* g = dynamic_cast<GameMain*>(n)) board = g->getBoard();
+    } else {
+        scene = desktop::createBoardDemoScene(static_cast<int>(state.range(0)), &board);
+    }
+    director->runWithScene(scene);
     CChildren* child = nullptr;
     CBoss* boss = nullptr;
     if (person == Person::Child) {
@@ -71,7 +92,7 @@ void frames(benchmark::State& state, bool raster, Person person = Person::None) 
         boss->come();
     }
     auto& random = engine::Random::source("bench drags");
-    director->advance(1.0f);  // past the opening
+    director->advance(game ? 2.2f : 1.0f);  // past the opening (the game screen's start banner)
     std::vector<double> us;
     long frame = 0;
     for (auto _ : state) {
@@ -112,6 +133,7 @@ void BM_BoardFrameEngine(benchmark::State& state) { frames(state, false); }
 void BM_BoardFrameWithRaster(benchmark::State& state) { frames(state, true); }
 void BM_BoardFrameWithChild(benchmark::State& state) { frames(state, false, Person::Child); }
 void BM_BoardFrameWithBoss(benchmark::State& state) { frames(state, false, Person::Boss); }
+void BM_GameScreenFrame(benchmark::State& state) { frames(state, false, Person::None, true); }
 
 }  // namespace
 
@@ -119,4 +141,5 @@ BENCHMARK(BM_BoardFrameEngine)->Arg(4)->Iterations(1800)->Unit(benchmark::kMicro
 BENCHMARK(BM_BoardFrameWithRaster)->Arg(4)->Iterations(600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoardFrameWithChild)->Arg(4)->Iterations(1800)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoardFrameWithBoss)->Arg(4)->Iterations(1800)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameScreenFrame)->Arg(4)->Iterations(1800)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

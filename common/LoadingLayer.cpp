@@ -90,6 +90,10 @@ bool LoadingLayer::init() {
     return true;
 }
 
+void LoadingLayer::setTip(const std::string& picture) {
+    if (auto* tip = dynamic_cast<Sprite*>(getChildByName("loading_tip"))) tip->setTexture(picture);
+}
+
 void LoadingLayer::onEnter() {
     Layer::onEnter();
     // The banner "splash_banner" shows here once the ad facade is in the game.

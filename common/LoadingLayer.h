@@ -35,6 +35,9 @@ public:
     // calls `done` once. A second call while loading replaces the callback.
     void preloadGame(std::function<void()> done);
 
+    // Shows `picture` as the tip instead of the random one (the challenge levels have their own).
+    void setTip(const std::string& picture);
+
     // The bar's value now, 0 to 100.
     int getPercent() const;
     int getFinished() const { return finished_; }

@@ -10,7 +10,17 @@
 //   for (int i = 0; i < 600; ++i) { renderer.beginFrame(); play.step(); renderer.draw(placement); }
 #pragma once
 
+namespace engine {
+class Scene;
+}
+class ChessLayer;
+
 namespace desktop {
+
+// The board of `level` alone on a scene, with a handler that never runs out of moves (no game
+// screen around it), autoreleased; `board` receives the board. An unreadable level gives an
+// empty board.
+engine::Scene* createBoardDemoScene(int level, ChessLayer** board = nullptr);
 
 class DemoPlay {
 public:

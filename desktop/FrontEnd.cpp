@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "desktop/BoardScene.h"
+#include "desktop/GameScene.h"
+#include "desktop/ScreenshotPlay.h"
 #include "desktop/GLRenderer.h"
 #include "desktop/GameWindow.h"
 #include "desktop/LoopStats.h"
@@ -83,8 +84,11 @@ std::string usageText() {
            "  --screenshot FILE  no window: writes a PNG of the frame at --after seconds (default 1)\n"
            "  --input WHAT@T     (repeatable) tap:X,Y  drag:X,Y,DY  wheel:STEPS  back\n"
            "                     at T virtual seconds, in design points\n"
+           "  --press T:NAME     (repeatable, with --screenshot) presses the button NAME at T seconds\n"
            "  --run-for SECONDS  ends the game after that many seconds of wall-clock time\n"
-           "  --autoplay         drags pieces with a simulated mouse (for measurements)\n"
+           "  --autoplay         drags pieces with a simulated mouse (for measurements); with\n"
+           "                     --screenshot, a simple player swaps whenever the board is at\n"
+           "                     rest, and every frame is drawn as the window draws it\n"
            "  --autoscroll       turns a simulated mouse wheel from 3 s on (for measurements)\n"
            "  --stats            prints frame, CPU and memory figures at the end, one JSON line\n"
            "  --fit MODE         letterbox (the window's default: proportions kept, a backdrop\n"
@@ -162,6 +166,14 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
             options.mute = true;
         } else if (a == "--autoplay") {
             options.autoplay = true;
+        } else if (a == "--press") {
+            if (!value(v)) return false;
+            const size_t colon = v.find(':');
+            if (colon == std::string::npos || !readNumber(v.substr(0, colon), n) || n < 0 || colon + 1 >= v.size()) {
+                error = "--press takes SECONDS:NAME, not '" + v + "'";
+                return false;
+            }
+            options.presses.emplace_back(static_cast<float>(n), v.substr(colon + 1));
         } else if (a == "--autoscroll") {
             options.autoscroll = true;
         } else if (a == "--stats") {
@@ -288,7 +300,8 @@ FrontEnd::~FrontEnd() {
 
 engine::Scene* FrontEnd::makeFirstScene() {
     if (sceneFactory_) return sceneFactory_(options_);
-    return createBoardScene(options_.level);
+    // A bot plays the board for measurements: no lesson stands in its way.
+    return createGameScene(options_.level, GameSceneOptions{.lessons = !options_.autoplay});
 }
 
 int FrontEnd::run() {
@@ -314,33 +327,43 @@ int FrontEnd::runOffscreen() {
     GLRenderer renderer;
     if (!renderer.init()) return 2;
     renderer.setDesignSize(design);
+    renderer.setRedrawMode(options_.redraw);
     engine::RefPtr<engine::GLView> view(
         engine::GLView::createWithRect("Tivra", engine::Rect(0, 0, static_cast<float>(width), static_cast<float>(height))));
     applyFit(*view, design, fit);
     renderer.setPlacement(placementOf(*view));
-    engine::Scene* scene = makeFirstScene();
-    if (!scene) return 2;
-    director->runWithScene(scene);
-    {
-        // The frames before the one taken are not drawn, but the game must know that it is seen
-        // (the board plays its looks only then).
-        struct Unseen : engine::Renderer {
-            void drawColorRect(const engine::Rect&, const engine::AffineTransform&, const engine::Color4B&) override {}
-            void drawSprite(const engine::Sprite&, const engine::AffineTransform&) override {}
-        } unseen;
-        director->setRenderer(&unseen);
-        // The scripted input, each at its moment, then the rest of the time.
-        for (const ScriptedInput& input : options_.inputs) {
-            if (input.at > options_.after) break;
-            director->advance(static_cast<float>(input.at - director->getTotalTime()));
-            injectScripted(input, true);
-        }
-        director->advance(static_cast<float>(options_.after - director->getTotalTime()));
-        director->setRenderer(nullptr);
-    }
-    renderer.recordTree(director->getRunningScene());
+    const Placement placement = placementOf(*view);
     surface.bind();
-    renderer.draw(placementOf(*view));
+    // With --autoplay every frame is drawn as the window draws it (what changed, over the last
+    // frame), so the picture after a long play is what the window would show. Without it the
+    // frames before the one taken are not drawn, but the game must know that it is seen (the
+    // board makes its looks only then).
+    struct Unseen : engine::Renderer {
+        void drawColorRect(const engine::Rect&, const engine::AffineTransform&, const engine::Color4B&) override {}
+        void drawSprite(const engine::Sprite&, const engine::AffineTransform&) override {}
+    } unseen;
+    director->setRenderer(options_.autoplay ? static_cast<engine::Renderer*>(&renderer) : &unseen);
+    engine::Scene* scene = makeFirstScene();
+    if (!scene) {
+        director->setRenderer(nullptr);
+        return 2;
+    }
+    director->runWithScene(scene);
+    // Frame by frame: the scripted input, each at its moment, presses of named buttons, and the
+    // simple player of --autoplay.
+    ScreenshotPlay play(options_);
+    size_t nextInput = 0;
+    while (director->getTotalTime() < options_.after - 1e-6 && !director->isEnded()) {
+        while (nextInput < options_.inputs.size() && options_.inputs[nextInput].at <= director->getTotalTime() + 1e-6)
+            injectScripted(options_.inputs[nextInput++], true);
+        renderer.beginFrame();
+        director->step(static_cast<float>(std::min<double>(kFrame, options_.after - director->getTotalTime())));
+        if (options_.autoplay) renderer.draw(placement);
+        play.afterFrame();
+    }
+    director->setRenderer(nullptr);
+    renderer.recordTree(director->getRunningScene());
+    renderer.draw(placement);
     const bool ok = writePng(options_.screenshot, renderer.readPixels(width, height), width, height);
     engine::logInfo("desktop", "screenshot at %.3f s: %s (%zu draw calls, %s)", director->getTotalTime(),
                     options_.screenshot.c_str(), renderer.getStats().drawCalls, surface.describe().c_str());
@@ -559,13 +582,15 @@ int FrontEnd::runWindowed() {
             exposed = mustDraw = false;
             LoopStats::Pass pass;
             pass.wallSeconds = elapsed;
+            // The frame is recorded for where it goes: what lies wholly outside is left out.
+            fitView();
+            const Placement placement = placementOf(*view);
+            renderer.setPlacement(placement);
             const auto stepStart = Clock::now();
             renderer.beginFrame();
             director->step(std::min(elapsed, kLongestStep));
             const auto drawStart = Clock::now();
             pass.stepMs = std::chrono::duration<double, std::milli>(drawStart - stepStart).count();
-            fitView();
-            const Placement placement = placementOf(*view);
             const std::vector<PixelRect>& changed = renderer.draw(placement, window.keepsBackBuffer());
             pass.presented = !changed.empty();
             if (pass.presented) {

@@ -65,6 +65,8 @@ struct Options {
     bool mute = false;           // no audio device even when there is one
     bool showHelp = false;
     std::vector<ScriptedInput> inputs;  // --input, in time order
+    // Off screen: buttons pressed by name at virtual times ("--press 6.5:Button_pause").
+    std::vector<std::pair<float, std::string>> presses;
     // For measurements: end after this many wall-clock seconds (0: run until closed), drag
     // random pieces through the window's own event queue, print figures at the end.
     float runFor = 0;
@@ -90,7 +92,8 @@ void applyFit(engine::GLView& view, engine::Size design, Fit fit);
 // Where the renderer draws for `view`: its frame, the design area and the area kept in view.
 Placement placementOf(const engine::GLView& view);
 
-// Makes the first scene (the game's start-up); without one the board of `options.level` shows.
+// Makes the first scene (the game's start-up); without one the game screen of `options.level`
+// shows.
 using SceneFactory = std::function<engine::Scene*(const Options&)>;
 
 class FrontEnd {

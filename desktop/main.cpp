@@ -7,6 +7,8 @@
 
 #include "app/AppDelegate.h"
 #include "desktop/FrontEnd.h"
+#include "engine/UserDefault.h"
+#include "desktop/GameScene.h"
 #include "kerapo/ServiceAddresses.h"
 #include "platform/DesktopPlatform.h"
 
@@ -41,6 +43,12 @@ int main(int argc, char** argv) {
         std::fputs(desktop::usageText().c_str(), stdout);
         return 0;
     }
+    // One game per player's folder: a second one says so and does not start.
+    engine::UserDefault* store = engine::UserDefault::getInstance();
+    if (store->getLoadState() == engine::UserDefault::LoadState::InUse) {
+        std::fprintf(stderr, "tivra: the game is already running (%s)\n", store->getSaveProblem().c_str());
+        return 1;
+    }
     desktop::FrontEnd frontEnd(options);
     // The phone's side of the game, on the desktop: device values, pages, analytics, ads.
     auto phone = std::make_shared<platform::DesktopPlatform>();
@@ -50,8 +58,14 @@ int main(int argc, char** argv) {
     AppDelegate app(options.language);
     if (!options.openLevel) {
         frontEnd.setSceneFactory([&app](const desktop::Options&) { return app.startUp(); });
-        frontEnd.setCloseHandler(AppDelegate::quit);
+    } else {
+        // The game's start-up, then the game screen of the level (a bot's play skips lessons).
+        frontEnd.setSceneFactory([&app](const desktop::Options& o) {
+            app.startUpGame();
+            return desktop::createGameScene(o.level, desktop::GameSceneOptions{.lessons = !o.autoplay});
+        });
     }
+    frontEnd.setCloseHandler(AppDelegate::quit);
     const int code = frontEnd.run();
     platform::install(nullptr);  // before the engine goes: the overlays are its nodes
     return code;

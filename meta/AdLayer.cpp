@@ -10,7 +10,7 @@
 
 AdLayer* AdLayer::create(int level, std::function<void()> onContinue) {
     auto* gift = new AdLayer();
-    if (!gift->init(level, std::move(onContinue))) {
+    if (!gift->initWith(level, std::move(onContinue))) {
         delete gift;
         return nullptr;
     }
@@ -26,7 +26,7 @@ int AdLayer::getCountByGiftType(int type) {
     }
 }
 
-bool AdLayer::init(int level, std::function<void()> onContinue) {
+bool AdLayer::initWith(int level, std::function<void()> onContinue) {
     if (!engine::Layer::init()) return false;
     level_ = level;
     onContinue_ = std::move(onContinue);

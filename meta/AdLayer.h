@@ -32,7 +32,7 @@ public:
 
 private:
     AdLayer() = default;
-    bool init(int level, std::function<void()> onContinue);
+    bool initWith(int level, std::function<void()> onContinue);
 
     int level_ = 0;
     std::function<void()> onContinue_;

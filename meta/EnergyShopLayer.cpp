@@ -35,7 +35,7 @@ bool EnergyShopLayer::init() {
         glow->setPosition(ok->getContentSize().width / 2, ok->getContentSize().height / 2);
         ok->addChild(glow, 1);
         // A pointing hand after five seconds of doubt.
-        scheduleOnce([this, ok](float) {
+        scheduleOnce([ok](float) {
             auto* hand = engine::Armature::create("shousi_UI_tongyong");
             hand->getAnimation()->play("shouzhi");
             hand->setPosition(ok->getPositionX() + 60, ok->getPositionY() - 40);

@@ -20,7 +20,7 @@
 
 GiftLayer* GiftLayer::create(std::function<void()> onDone) {
     auto* box = new GiftLayer();
-    if (!box->init(std::move(onDone))) {
+    if (!box->initWith(std::move(onDone))) {
         delete box;
         return nullptr;
     }
@@ -33,7 +33,7 @@ int GiftLayer::getCountByGiftType(int type) {
     return amount > 0 ? amount : 1;
 }
 
-bool GiftLayer::init(std::function<void()> onDone) {
+bool GiftLayer::initWith(std::function<void()> onDone) {
     if (!engine::Layer::init()) return false;
     if (!initPopup("gift", layoutName(kLayout), kVeilAlpha, false)) return false;
     setOnClose(std::move(onDone));

@@ -35,7 +35,7 @@ public:
 
 private:
     GiftLayer() = default;
-    bool init(std::function<void()> onDone);
+    bool initWith(std::function<void()> onDone);
 
     engine::Armature* box_ = nullptr;
     engine::Node* hand_ = nullptr;

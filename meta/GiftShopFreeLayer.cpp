@@ -16,7 +16,7 @@
 
 GiftShopFreeLayer* GiftShopFreeLayer::create(bool fromHome) {
     auto* popup = new GiftShopFreeLayer();
-    if (!popup->init(fromHome)) {
+    if (!popup->initWith(fromHome)) {
         delete popup;
         return nullptr;
     }
@@ -24,7 +24,7 @@ GiftShopFreeLayer* GiftShopFreeLayer::create(bool fromHome) {
     return popup;
 }
 
-bool GiftShopFreeLayer::init(bool fromHome) {
+bool GiftShopFreeLayer::initWith(bool fromHome) {
     if (!engine::Layer::init()) return false;
     fromHome_ = fromHome;
     if (!initPopup("gift_shop_free", layoutName(kLayout), kVeilAlpha)) return false;

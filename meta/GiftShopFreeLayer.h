@@ -31,7 +31,7 @@ public:
 
 private:
     GiftShopFreeLayer() = default;
-    bool init(bool fromHome);
+    bool initWith(bool fromHome);
     void refresh();
 
     bool fromHome_ = false;

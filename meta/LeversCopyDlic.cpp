@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/LoadingLayer.h"
 #include "common/SoundPlayer.h"
 #include "engine/Action.h"
 #include "engine/ActionInterval.h"
@@ -49,7 +50,7 @@ LeversCopyDlic* LeversCopyDlic::create() { return create(MapRoute{}); }
 
 LeversCopyDlic* LeversCopyDlic::create(const MapRoute& route) {
     auto* screen = new LeversCopyDlic();
-    if (!screen->init(route, route.justUnlocked)) {
+    if (!screen->initWith(route, route.justUnlocked)) {
         delete screen;
         return nullptr;
     }
@@ -82,7 +83,7 @@ engine::Vec2 LeversCopyDlic::levelPlace(int level) {
     return kPlaces[level - 1];
 }
 
-bool LeversCopyDlic::init(const MapRoute& route, bool returning) {
+bool LeversCopyDlic::initWith(const MapRoute& route, bool returning) {
     if (!engine::Layer::init()) return false;
     route_ = route;
     returning_ = returning;
@@ -237,19 +238,15 @@ void LeversCopyDlic::onStartWithGems() {
 void LeversCopyDlic::loadLevers() {
     if (getChildByTag(kLoadingTag) != nullptr) return;
     shownLevel_ = CUserInfo::sharedUserInfo()->getCopyDlicCurLever();
-    // A veil with the challenge's tip while the level is read.
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
-    auto* loading = engine::LayerColor::create(engine::Color4B(0, 0, 0, 255));
-    loading->setName("loading");
-    auto* tip = engine::Sprite::create(numbered("strings/MWZL_tip_0_%d.png", MetaPopup::language()));
-    tip->setPosition(win.width / 2, win.height / 2);
-    loading->addChild(tip);
-    auto* swallow = engine::EventListenerTouchOneByOne::create();
-    swallow->setSwallowTouches(true);
-    swallow->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, loading);
+    // The loading screen with the challenge's own tip, then the level.
+    LoadingLayer* loading = LoadingLayer::create();
+    if (loading == nullptr) {
+        startLevel();
+        return;
+    }
+    loading->setTip(numbered("strings/MWZL_tip_0_%d.png", MetaPopup::language()));
     addChild(loading, 100, kLoadingTag);
-    loading->runAction(engine::Sequence::create({engine::DelayTime::create(0.5f), engine::CallFunc::create([this] { startLevel(); })}));
+    loading->preloadGame([this] { startLevel(); });
 }
 
 void LeversCopyDlic::startLevel() {

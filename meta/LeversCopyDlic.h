@@ -71,7 +71,7 @@ public:
 
 private:
     LeversCopyDlic() = default;
-    bool init(const MapRoute& route, bool returning);
+    bool initWith(const MapRoute& route, bool returning);
     void buildLevels();
     void refreshButtons();
 

@@ -16,7 +16,7 @@
 
 OutMovesCpoyDlicLayer* OutMovesCpoyDlicLayer::create(int level, std::function<void()> onGiveUp) {
     auto* offer = new OutMovesCpoyDlicLayer();
-    if (!offer->init(level, std::move(onGiveUp))) {
+    if (!offer->initWith(level, std::move(onGiveUp))) {
         delete offer;
         return nullptr;
     }
@@ -33,7 +33,7 @@ int OutMovesCpoyDlicLayer::placeInWindow(int level) {
 
 int OutMovesCpoyDlicLayer::windowStart(int level) { return level - placeInWindow(level) + 1; }
 
-bool OutMovesCpoyDlicLayer::init(int level, std::function<void()> onGiveUp) {
+bool OutMovesCpoyDlicLayer::initWith(int level, std::function<void()> onGiveUp) {
     if (!engine::Layer::init()) return false;
     level_ = level;
     onGiveUp_ = std::move(onGiveUp);

@@ -31,7 +31,7 @@ public:
 
 private:
     OutMovesCpoyDlicLayer() = default;
-    bool init(int level, std::function<void()> onGiveUp);
+    bool initWith(int level, std::function<void()> onGiveUp);
     void buildStrip();
 
     int level_ = 1;

@@ -16,7 +16,7 @@
 
 RewardGemLayer* RewardGemLayer::create(int gems) {
     auto* popup = new RewardGemLayer();
-    if (!popup->init(gems)) {
+    if (!popup->initWith(gems)) {
         delete popup;
         return nullptr;
     }
@@ -24,7 +24,7 @@ RewardGemLayer* RewardGemLayer::create(int gems) {
     return popup;
 }
 
-bool RewardGemLayer::init(int gems) {
+bool RewardGemLayer::initWith(int gems) {
     if (!engine::Layer::init()) return false;
     if (!initPopup("reward_gem", layoutName(kLayout), 178)) return false;
     engine::ui::Widget* circle = widget("Image_Circle");

@@ -14,5 +14,5 @@ public:
 
 private:
     RewardGemLayer() = default;
-    bool init(int gems);
+    bool initWith(int gems);
 };

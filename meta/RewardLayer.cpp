@@ -21,7 +21,7 @@ engine::Rand48& cardsRandom() { return engine::Random::source("cards"); }
 
 RewardLayer* RewardLayer::create(int level, std::function<void()> onDone) {
     auto* cards = new RewardLayer();
-    if (!cards->init(level, std::move(onDone))) {
+    if (!cards->initWith(level, std::move(onDone))) {
         delete cards;
         return nullptr;
     }
@@ -29,7 +29,7 @@ RewardLayer* RewardLayer::create(int level, std::function<void()> onDone) {
     return cards;
 }
 
-bool RewardLayer::init(int level, std::function<void()> onDone) {
+bool RewardLayer::initWith(int level, std::function<void()> onDone) {
     if (!engine::Layer::init()) return false;
     level_ = level;
     if (!initPopup("reward", layoutName(kLayout), kVeilAlpha)) return false;

@@ -27,7 +27,7 @@ public:
 
 private:
     RewardLayer() = default;
-    bool init(int level, std::function<void()> onDone);
+    bool initWith(int level, std::function<void()> onDone);
     void turnOver(int index, int gems);
     void turnTheOthers();
 

@@ -27,7 +27,7 @@ std::string iconPicture(int type) {
 
 RotaryResultLayer* RotaryResultLayer::create(int type, int amount, bool cheer, bool temporary) {
     auto* popup = new RotaryResultLayer();
-    if (!popup->init(type, amount, cheer, temporary, false)) {
+    if (!popup->initWith(type, amount, cheer, temporary, false)) {
         delete popup;
         return nullptr;
     }
@@ -38,7 +38,7 @@ RotaryResultLayer* RotaryResultLayer::create(int type, int amount, bool cheer, b
 RotaryResultLayer* RotaryResultLayer::createGranted(const RewardGrant& granted, bool cheer) {
     auto* popup = new RotaryResultLayer();
     popup->grant_ = granted;
-    if (!popup->init(granted.type, granted.amount, cheer, false, true)) {
+    if (!popup->initWith(granted.type, granted.amount, cheer, false, true)) {
         delete popup;
         return nullptr;
     }
@@ -46,7 +46,7 @@ RotaryResultLayer* RotaryResultLayer::createGranted(const RewardGrant& granted, 
     return popup;
 }
 
-bool RotaryResultLayer::init(int type, int amount, bool cheer, bool temporary, bool granted) {
+bool RotaryResultLayer::initWith(int type, int amount, bool cheer, bool temporary, bool granted) {
     if (!engine::Layer::init()) return false;
     type_ = type;
     amount_ = amount < 0 ? rewardDefaultAmount(type) : amount;

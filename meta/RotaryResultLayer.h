@@ -57,7 +57,7 @@ public:
 
 private:
     RotaryResultLayer() = default;
-    bool init(int type, int amount, bool cheer, bool temporary, bool granted);
+    bool initWith(int type, int amount, bool cheer, bool temporary, bool granted);
     void buildView();
 
     int type_ = 0;

@@ -26,7 +26,7 @@ void show(engine::Node* root, const std::string& name, bool visible) {
 
 TaskNoviceItemLayer* TaskNoviceItemLayer::create(const TaskNoviceInfo& task, int number) {
     auto* row = new TaskNoviceItemLayer();
-    if (!row->init(task, number)) {
+    if (!row->initWith(task, number)) {
         delete row;
         return nullptr;
     }
@@ -34,7 +34,7 @@ TaskNoviceItemLayer* TaskNoviceItemLayer::create(const TaskNoviceInfo& task, int
     return row;
 }
 
-bool TaskNoviceItemLayer::init(const TaskNoviceInfo& task, int number) {
+bool TaskNoviceItemLayer::initWith(const TaskNoviceInfo& task, int number) {
     id_ = task.getId();
     setContentSize({kWidth, kHeight});
     setName("task_" + std::to_string(task.getId()));

@@ -34,7 +34,7 @@ public:
 
 private:
     TaskNoviceItemLayer() = default;
-    bool init(const TaskNoviceInfo& task, int number);
+    bool initWith(const TaskNoviceInfo& task, int number);
 
     int id_ = 0;
     engine::ui::Layout* layout_ = nullptr;

@@ -335,6 +335,10 @@ void CBoss::setState(int state) {
 }
 
 void CBoss::changed() {
+    // A faint within a hit changes the state and the blood at once: one report.
+    const Reported now{state_, blood_, bloodPercent_};
+    if (now == reported_) return;
+    reported_ = now;
     if (listener_) listener_(*this);
 }
 

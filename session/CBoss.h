@@ -127,7 +127,7 @@ public:
     // "texiao" that removes itself when it completes; autoreleased.
     static engine::Armature* createHitEffect();
 
-    // Called after every change of state, blood or percent (the simulator prints it).
+    // Called once for every change of state, blood or percent (the simulator prints it).
     void setChangeListener(std::function<void(const CBoss&)> listener) { listener_ = std::move(listener); }
 
 private:
@@ -154,4 +154,8 @@ private:
     int hits_ = 0;
     bool pausedBoard_ = false;  // the running attack paused the board and resumes it
     std::function<void(const CBoss&)> listener_;
+    struct Reported {
+        int state = -1, blood = -1, percent = -1;
+        bool operator==(const Reported&) const = default;
+    } reported_;  // what the listener was last told
 };

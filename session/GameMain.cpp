@@ -28,7 +28,10 @@
 #include "player/ConfigManage.h"
 #include "player/GameConfig.h"
 #include "player/RewardGrant.h"
-#include "session/SessionPerson.h"
+#include "session/CBoss.h"
+#include "session/CChildren.h"
+#include "session/TeachLayer.h"
+#include "session/TeachProcess.h"
 #include "session/SessionServices.h"
 #include "session/UITips.h"
 
@@ -144,6 +147,7 @@ bool GameMain::init(bool gift, int lever) {
 }
 
 GameMain::~GameMain() {
+    if (teachLayer) teachLayer->setTouchDelegate(nullptr);
     NotificationCenter::getInstance()->removeAllObservers(this);
     if (board) {
         board->setHandlerDelegate(nullptr);
@@ -195,6 +199,7 @@ void GameMain::loadHud() {
             if (type == ui::TouchEventType::ENDED) onPauseButton();
         });
     }
+    if (gameWood) gameWood->setVisible(false);  // shown with the gift video button
     if (videoButton) {
         videoButton->setVisible(false);
         videoButton->setEnabled(false);
@@ -217,16 +222,22 @@ void GameMain::onEnter() {
     setUp();
     playVoice("sounds/SFX/cat_game_start_%d.mp3");
     if (!showGiftPanel) showStartBanner();
-    SessionServices* services = SessionServices::get();
     if (leversMode == LEVERS_MODE_CHALLENGE) {
-        services->startLevel("delicious_" + std::to_string(level));
+        SessionServices::get()->startLevel("delicious_" + std::to_string(level));
     } else {
-        services->startLevel(std::to_string(level));
+        SessionServices::get()->startLevel(std::to_string(level));
+        loadLesson();
     }
     if (addToolBox) {
         addToolBox->addEventListener([this](Ref*, ui::CheckBoxEventType type) {
             setToolBarOpen(type == ui::CheckBoxEventType::SELECTED);
         });
+    }
+    if (teachProcess && teachProcess->isToolLesson == 1) {
+        // A booster lesson starts with the bar open.
+        if (addToolBox) addToolBox->setSelected(true);
+        if (toolContainer) toolContainer->setPosition(598, 932);
+        toolBarOpen = true;
     }
 }
 
@@ -245,7 +256,8 @@ void GameMain::setUp() {
     const Vec2 personAt(win.width / 2, win.height - 240);
     goalTotal = 0;
     if (levelData.boss <= 0) {
-        child = SessionChild::create();
+        child = CChildren::create();
+        if (SessionHooks::get().childMade) SessionHooks::get().childMade(child);
         child->setPosition(personAt);
         addChild(child, -3);
         child->come();
@@ -262,7 +274,8 @@ void GameMain::setUp() {
                              level, levelData.boss);
             data.blood = 1;
         }
-        boss = SessionBoss::createWithData(data);
+        boss = CBoss::createWithData(data);
+        if (SessionHooks::get().bossMade) SessionHooks::get().bossMade(boss);
         boss->setChessLayer(board);
         boss->setPosition(personAt);
         addChild(boss, -3);
@@ -323,6 +336,7 @@ void GameMain::startPlay() {
     SessionServices::get()->open("banner");
     sessionState = STATE_PLAYING;
     board->onStart();
+    startLesson();
 }
 
 // ---- Messages and keys ----------------------------------------------------------------------

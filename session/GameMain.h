@@ -27,10 +27,13 @@
 #include "board/MapsLoader.h"
 #include "common/MainLayer.h"
 #include "session/SessionRules.h"
+#include "session/TeachDelegate.h"
 
+class CBoss;
+class CChildren;
 class ChessLayer;
-class SessionBoss;
-class SessionChild;
+class TeachLayer;
+class TeachProcess;
 struct _UnlockInfo;
 namespace engine {
 class Label;
@@ -84,15 +87,19 @@ struct SessionHooks {
     std::function<engine::Node*(class GameMain* game, int level)> challengeOutMoves;
     // A normal level was won (the novice tasks count it).
     std::function<void(int level)> levelCompleted;
-    // Watches the end-of-step decision (tools): called with the outcome when a level is decided.
+    // Watchers for tools: the end-of-step decision with its outcome, and the characters and the
+    // lesson overlay as soon as they are made (before they first act).
     std::function<void(bool won)> decision;
+    std::function<void(CChildren* child)> childMade;
+    std::function<void(CBoss* boss)> bossMade;
+    std::function<void(TeachLayer* lesson)> lessonMade;
 
     static SessionHooks& get();
 };
 
 // ---- The game screen ------------------------------------------------------------------------
 
-class GameMain : public MainLayer, public ChessHandlerDelegate, public ChessSessionOps {
+class GameMain : public MainLayer, public ChessHandlerDelegate, public ChessSessionOps, public TeachDelegate {
 public:
     enum SessionState { STATE_CREATED = 0, STATE_PLAYING = 1, STATE_BONUS = 2, STATE_TEACH_STEP = 3, STATE_OVER = 4 };
     enum Tags {
@@ -124,6 +131,8 @@ public:
     int getSessionState() const { return sessionState; }
     bool isWon() const { return won; }
     int getGoalTotal() const { return goalTotal; }
+    // The level's best score from before this play's win was saved; -1 before a win.
+    int getBestBeforeWin() const { return bestBeforeWin; }
     int getToolsUsed() const { return toolsUsed; }
     void setToolsUsed(int n) { toolsUsed = n; }
     // Swaps accepted in this play.
@@ -131,8 +140,10 @@ public:
     bool isBossLevel() const { return levelData.boss > 0; }
     const _T_CANDY_MAPS& getLevelData() const { return levelData; }
     ChessLayer* getBoard() const { return board; }
-    SessionChild* getChild() const { return child; }
-    SessionBoss* getBoss() const { return boss; }
+    CChildren* getChild() const { return child; }
+    CBoss* getBoss() const { return boss; }
+    // The lesson overlay while a lesson runs, else null.
+    TeachLayer* getTeachLayer() const { return teachLayer; }
     bool isToolBarOpen() const { return toolBarOpen; }
     bool isGiftVideoAvailable() const { return giftVideoAvailable; }
     // What the display shows now.
@@ -217,12 +228,13 @@ public:
 
     // ---- Lessons ----------------------------------------------------------------------------
 
-    // A lesson step was carried out: the next one loads once the board is at rest.
-    void handlerTouchAction();
-    // The lesson ended.
-    void handlerFinishTeach();
-    // Lets a lesson move the session state (1 playing, 3 a step carried out).
-    void setSessionState(int state) { sessionState = state; }
+    // A gesture the lesson let through: a slide moves the candy at `point` one cell, a tap on a
+    // booster selector hands out and uses that booster, "trigger_tool" applies the waiting
+    // booster there. False while the board is locked.
+    bool handlerTouchAction(engine::Vec2 point, const std::string& action, const std::string& kind,
+                            const std::string& name) override;
+    // The lesson is over: the overlay goes, the board plays normally, the level's lesson is done.
+    void handlerFinishTeach() override;
 
     // ---- Screen life ------------------------------------------------------------------------
 
@@ -277,6 +289,9 @@ private:
 
     // The end-of-step decision and notices (GameMainPlay.cpp).
     void decide();
+    void loadLesson();
+    void startLesson();
+    void loadNextTeach();
     void playVoice(const char* format);
     void showNoMovesNotice();
 
@@ -293,7 +308,7 @@ private:
     void onGiftVideoResult(int result);
 
     // End sequences (GameMainEnd.cpp).
-    void addStarFlight(InPos cell, int effect, float delay);
+    void addStarFlight(InPos cell, int effect);
     void grantBoughtMoves();
     void fillGoalSummary(engine::Node* holder);
     bool isLastLevel() const;
@@ -310,6 +325,7 @@ private:
     bool won = false;
     bool hasBonusTime = false;
     int toolsUsed = 0;
+    int bestBeforeWin = -1;
     int movesMade = 0;
     bool showGiftPanel = false;
     bool giftVideoAvailable = true;
@@ -317,14 +333,15 @@ private:
     bool toolBarOpen = false;
     bool shown = false;             // put on show once
     bool teachStepPending = false;  // the next lesson step is scheduled
-    bool panelBlocksPause = false;  // a win or failure panel is on show
     std::optional<StarThresholds> thresholds;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // callbacks that may outlive the screen check it
 
     // ---- Nodes (children of the screen, owned by the tree) ----
     ChessLayer* board = nullptr;
-    SessionChild* child = nullptr;
-    SessionBoss* boss = nullptr;
+    CChildren* child = nullptr;
+    CBoss* boss = nullptr;
+    std::unique_ptr<TeachProcess> teachProcess;  // the level's lesson while it is to be played
+    TeachLayer* teachLayer = nullptr;
     engine::Node* flightNode = nullptr;
     engine::Node* goalHolder = nullptr;
     std::vector<Goal> goals;

@@ -35,7 +35,8 @@
 #include "session/GameWinLayer.h"
 #include "session/OutMovesBossLayer.h"
 #include "session/OutMovesLayer.h"
-#include "session/SessionPerson.h"
+#include "session/CBoss.h"
+#include "session/CChildren.h"
 #include "session/SessionServices.h"
 
 using namespace engine;
@@ -85,19 +86,20 @@ void GameMain::gameWin() {
     sparks->setPosition(centre);
     sparks->setAutoRemoveOnFinish(true);
     addChild(sparks, 23);
-
-    SessionServices* services = SessionServices::get();
     if (leversMode == LEVERS_MODE_CHALLENGE) {
-        services->finishLevel("delicious_" + std::to_string(level), "");
+        SessionServices::get()->finishLevel("delicious_" + std::to_string(level), "");
         scheduleOnce([this](float) { addGameWin(); }, 1.0f, "winHandOff");
         return;
     }
-    services->finishLevel(std::to_string(level), "");
-    // The next level opens with this win's result so far, in one write of profile and level
-    // list (the result is written again, whole, when the win panel shows it).
+    SessionServices::get()->finishLevel(std::to_string(level), "");
+    // The win is kept now, whatever comes after: the next level opens with this level's stars
+    // and score so far, in one write of profile and level list. The win panel compares the
+    // final score with the best from before this win for its seal.
     CUserInfo::sharedUserInfo()->setIsUnlockNewLever(false);
-    const LeverInfo* entry = CLeversInfo::sharedLeversList()->getItemByLever(level);
-    PlayerSave::saveLevelWin(level, std::max(entry ? entry->star : 0, stars), static_cast<int>(score));
+    if (const LeverInfo* entry = CLeversInfo::sharedLeversList()->getItemByLever(level)) {
+        bestBeforeWin = entry->highest;
+        PlayerSave::saveLevelWin(level, std::max(entry->star, stars), static_cast<int>(score));
+    }
     if (SessionHooks::get().levelCompleted) SessionHooks::get().levelCompleted(level);
     scheduleOnce([this](float) {
         if (hasBonusTime) enterBonusTime();
@@ -109,18 +111,17 @@ void GameMain::enterBonusTime() {
     sessionState = STATE_BONUS;
     GC_PLAY_EFFECT(languageName("sounds/SFX/reward_time_%d.mp3"), false);
     const std::vector<InPos> cells = board->randomGetBox(static_cast<int>(movesLeft));
-    SessionServices* services = SessionServices::get();
     const std::string key = "level_" + std::to_string(level);
-    services->eventNumber(key, "score_before_step", static_cast<int>(score));
-    services->eventNumber(key, "level_left_step", static_cast<int>(movesLeft));
-    services->eventNumber(key, "level_used_step", levelData.moves - static_cast<int>(movesLeft));
+    SessionServices::get()->eventNumber(key, "score_before_step", static_cast<int>(score));
+    SessionServices::get()->eventNumber(key, "level_left_step", static_cast<int>(movesLeft));
+    SessionServices::get()->eventNumber(key, "level_used_step", levelData.moves - static_cast<int>(movesLeft));
 
     std::vector<FiniteTimeAction*> steps = {DelayTime::create(1.0f)};
     const size_t marks = std::min(cells.size(), static_cast<size_t>(movesLeft));
     for (size_t i = 0; i < marks; ++i) {
         const int effect = (i == 0 && movesLeft > 1) ? EFFECT_PLUS : EFFECT_CROSS;
         const InPos cell = cells[i];
-        steps.push_back(CallFunc::create([this, cell, effect] { addStarFlight(cell, effect, 0); }));
+        steps.push_back(CallFunc::create([this, cell, effect] { addStarFlight(cell, effect); }));
         steps.push_back(DelayTime::create(0.15f));
     }
     steps.push_back(DelayTime::create(0.6f));
@@ -128,7 +129,7 @@ void GameMain::enterBonusTime() {
     runAction(Sequence::create(steps));
 }
 
-void GameMain::addStarFlight(InPos cell, int effect, float) {
+void GameMain::addStarFlight(InPos cell, int effect) {
     GC_PLAY_EFFECT("sounds/SFX/lingt_.mp3", false);
     TextureCache::getInstance()->addImage("images/candy/star_bonus.png");
     ArmatureDataManager::getInstance()->addArmatureFileInfo("armature/jianglishike/jianglishike.ExportJson");
@@ -178,6 +179,8 @@ void GameMain::showGameWin() {
         SessionServices::get()->open("level_win");
         return;
     }
+    // The level is over: nothing on the board under the panel moves again (hint, idle loops).
+    board->pauseSubtree();
     GameWinLayer* panel = GameWinLayer::create(this, level);
     if (panel) {
         addChild(panel, 2, TAG_END_PANEL);
@@ -186,8 +189,9 @@ void GameMain::showGameWin() {
     }
     // The best star count stays: a replay with fewer stars takes none away. Stars, best score
     // and the opened level reach the disk in one write.
-    const LeverInfo* entry = CLeversInfo::sharedLeversList()->getItemByLever(level);
-    PlayerSave::saveLevelWin(level, std::max(entry ? entry->star : 0, stars), static_cast<int>(score));
+    if (const LeverInfo* entry = CLeversInfo::sharedLeversList()->getItemByLever(level)) {
+        PlayerSave::saveLevelWin(level, std::max(entry->star, stars), static_cast<int>(score));
+    }
     SoundPlayer::getInstance()->playMusic("sounds/bgm_level_win.mp3", false);
     GC_PLAY_EFFECT("sounds/SFX/cheers.mp3", false);
     if (isLastLevel()) {
@@ -233,16 +237,16 @@ void GameMain::addGameFailed() {
         goBackLever(level, false, false);
         return;
     }
-    SessionServices* services = SessionServices::get();
-    services->failLevel(std::to_string(level), "");
+    SessionServices::get()->failLevel(std::to_string(level), "");
     sessionState = STATE_OVER;
     takeEnergy();
+    board->pauseSubtree();  // over: the board under the panel rests
     GameFailedLayer* panel = GameFailedLayer::create(this, level);
     if (panel) addChild(panel, 2, TAG_END_PANEL);
     const std::string key = "level_" + std::to_string(level);
-    services->eventNumber(key, "prop_used_failed", toolsUsed);
+    SessionServices::get()->eventNumber(key, "prop_used_failed", toolsUsed);
     toolsUsed = 0;
-    services->eventNumber(key, "target_left_failed", goalTotal - static_cast<int>(score));
+    SessionServices::get()->eventNumber(key, "target_left_failed", goalTotal - static_cast<int>(score));
     if (child) child->out();
     if (boss) {
         boss->removeFromParent();
@@ -325,14 +329,13 @@ void GameMain::grantBoughtMoves() {
 // ---- Back to a map --------------------------------------------------------------------------
 
 void GameMain::goBackLever(int lever, bool open, bool justUnlocked) {
-    SessionServices* services = SessionServices::get();
     if (leversMode == LEVERS_MODE_CHALLENGE) {
-        services->failLevel("delicious_" + std::to_string(level), "");
+        SessionServices::get()->failLevel("delicious_" + std::to_string(level), "");
         CUserInfo::sharedUserInfo()->setCopyDlicCurLever(1);
         CUserInfo::sharedUserInfo()->saveUserInfo();
         justUnlocked = false;
     } else if (sessionState != STATE_OVER && movesMade > 0) {
-        services->failLevel(std::to_string(level), "");
+        SessionServices::get()->failLevel(std::to_string(level), "");
         takeEnergy();
     }
     goBackLeverDirect(lever, open, justUnlocked, false);

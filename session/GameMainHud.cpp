@@ -10,6 +10,7 @@
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
+#include "engine/Armature.h"
 #include "engine/Label.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
@@ -17,7 +18,8 @@
 #include "engine/UILoadingBar.h"
 #include "engine/UITextBMFont.h"
 #include "session/GameMain.h"
-#include "session/SessionPerson.h"
+#include "session/CBoss.h"
+#include "session/CChildren.h"
 
 using namespace engine;
 
@@ -159,7 +161,9 @@ void GameMain::buildGoalStrip() {
     Vec2 place = parent->convertToNodeSpace({win.width / 2, 0});
     place.y = tableBg ? tableBg->getContentSize().height / 2 : 70;
     parent->addChild(goalHolder, 1);
-    goalHolder->setPosition(place.x, place.y - 220);
+    // It slides in from the nearer edge of the window.
+    const float worldY = parent->convertToWorldSpace(place).y;
+    goalHolder->setPosition(place.x, place.y + (worldY > win.height / 2 ? 220 : -220));
     goalHolder->runAction(EaseIn::create(MoveTo::create(1.5f, place), 0.5f));
 }
 
@@ -194,9 +198,7 @@ void GameMain::flyToGoal(const Flight& flight) {
     Vec2 target = piece->getPosition();
     const bool intoBoss = boss && boss->getBlood() >= 1;
     if (intoBoss) {
-        Rand48& random = Random::source("session");
-        target = flightNode->convertToNodeSpace(convertToWorldSpace(boss->getPosition())) +
-                 Vec2(static_cast<float>(random.uniform(-50, 49)), 60.0f + static_cast<float>(random.uniform(-50, 49)));
+        target = flightNode->convertToNodeSpace(convertToWorldSpace(boss->randomHitPoint()));
     } else if (const Goal* g = goalOf(goalColor)) {
         target = flightNode->convertToNodeSpace(g->icon->getParent()->convertToWorldSpace(g->icon->getPosition()));
     }
@@ -208,7 +210,7 @@ void GameMain::flyToGoal(const Flight& flight) {
     std::vector<FiniteTimeAction*> together = {CardinalSplineTo::create(duration, {start, bend, target}, 0),
                                                RotateBy::create(duration, -360)};
     if (isBossLevel()) {
-        if (!(boss && (boss->getState() == SessionBoss::DEAD || boss->getState() == SessionBoss::WON))) {
+        if (!(boss && (boss->getState() == BOSS_DEAD || boss->getState() == BOSS_WON))) {
             together.push_back(ScaleTo::create(duration, 0.5f));
         }
     } else if (piece->getScale() != 1.0f) {
@@ -225,8 +227,13 @@ void GameMain::flyToGoal(const Flight& flight) {
 void GameMain::onFlightLanded(Node* piece, const Flight& flight) {
     const int n = flight.kind == KIND_STONE ? 1 : flight.number;
     if (boss && boss->getBlood() >= 1) {
-        boss->beAttack(n);
+        boss->beAttack(static_cast<unsigned>(n));
         setBossBloodPercent(boss->getBloodPersence());
+        if (boss->getBlood() >= 1) {
+            engine::Armature* hit = CBoss::createHitEffect();
+            hit->setPosition(convertToNodeSpace(flightNode->convertToWorldSpace(piece->getPosition())));
+            addChild(hit, 22);
+        }
         return;
     }
     if (isBossLevel()) return;  // the boss is beaten: the strip only shows the icons
@@ -249,7 +256,6 @@ void GameMain::onFlightLanded(Node* piece, const Flight& flight) {
     g->icon->setScale(1.0f);
     g->icon->runAction(Sequence::create({ScaleTo::create(0.1f, 1.5f), ScaleTo::create(0.1f, 1.0f)}));
     GC_PLAY_EFFECT("sounds/SFX/candy_bezier.mp3", false);
-    (void)piece;
 }
 
 void GameMain::showFloatingScore(Candy* candy, int value) {

@@ -12,7 +12,14 @@
 #include "player/ConfigManage.h"
 #include "session/GamePauseLayer.h"
 #include "session/GameMain.h"
-#include "session/SessionPerson.h"
+#include "session/CBoss.h"
+#include "session/CChildren.h"
+#include "session/TeachLayer.h"
+#include "session/TeachParser.h"
+#include "session/TeachProcess.h"
+#include "player/CLeversInfo.h"
+#include "player/CUserInfo.h"
+#include "board/Candy.h"
 #include "session/SessionServices.h"
 
 using namespace engine;
@@ -39,7 +46,7 @@ void GameMain::decide() {
                 teachStepPending = true;
                 scheduleOnce([this](float) {
                     teachStepPending = false;
-                    if (sessionState == STATE_TEACH_STEP) sessionState = STATE_PLAYING;
+                    loadNextTeach();
                 }, 0.7f, "teachStep");
             }
             return;
@@ -148,9 +155,83 @@ void GameMain::showChildIdleEffect() {
 
 // ---- Lessons --------------------------------------------------------------------------------
 
-void GameMain::handlerTouchAction() { sessionState = STATE_TEACH_STEP; }
+void GameMain::loadLesson() {
+    // A lesson run to its end is not played again on a replay.
+    const LeverInfo* entry = CLeversInfo::sharedLeversList()->getItemByLever(level);
+    if (entry && entry->overTeach) return;
+    auto lesson = std::make_unique<TeachProcess>();
+    if (TeachParser::loadLessonOfLevel(static_cast<unsigned>(level), *lesson) == 0) teachProcess = std::move(lesson);
+}
+
+void GameMain::startLesson() {
+    if (!teachProcess || teachLayer) return;
+    teachLayer = TeachLayer::create(teachProcess.get());
+    if (SessionHooks::get().lessonMade) SessionHooks::get().lessonMade(teachLayer);
+    addChild(teachLayer, 2);
+    teachLayer->setTouchDelegate(this);
+    teachLayer->setChessLayer(board);
+    board->setTeachState(true);
+    teachLayer->loadFirstStep();
+}
+
+void GameMain::loadNextTeach() {
+    if (sessionState == STATE_TEACH_STEP) sessionState = STATE_PLAYING;
+    if (teachLayer) teachLayer->loadNextStep();
+}
+
+bool GameMain::handlerTouchAction(Vec2 point, const std::string& action, const std::string& kind, const std::string& name) {
+    if (board->isLocked()) return false;
+    const Vec2 at = board->convertToNodeSpace(point);
+    if (action == "slide") {
+        sessionState = STATE_TEACH_STEP;
+        static const struct {
+            const char* kind;
+            int dx, dy;
+        } kSlides[] = {{"left", -1, 0}, {"right", 1, 0}, {"top", 0, 1}, {"buttom", 0, -1}};
+        for (const auto& slide : kSlides) {
+            if (kind != slide.kind) continue;
+            if (Candy* candy = board->getCandyByPos(at)) board->slideBy(candy, slide.dx, slide.dy);
+        }
+        return true;
+    }
+    if (action != "click") return true;
+    // "tool1" .. "tool5": one of booster 0 .. 4 as a present, used at once.
+    const int gift = name.size() == 5 && name.rfind("tool", 0) == 0 && name[4] >= '1' && name[4] <= '5' ? name[4] - '1' : -1;
+    if (gift >= 0) {
+        CUserInfo::sharedUserInfo()->addToolNum(1, gift, false);
+        CUserInfo::sharedUserInfo()->saveUserInfo();
+        onToolButton(gift);
+        if (gift == 0 || gift == 4) {
+            sessionState = STATE_TEACH_STEP;
+        } else {
+            // The booster now waits for its target, which the next step shows.
+            scheduleOnce([this](float) {
+                if (teachLayer) teachLayer->loadNextStep();
+            }, 0.0f, "teachToolStep");
+        }
+    } else if (name == "trigger_tool") {
+        if (CObject* piece = board->getCObjectByPos(at)) board->responseTool(piece);
+        sessionState = STATE_TEACH_STEP;
+    } else {
+        // A tap that asks for nothing (a "continue" area): the lesson goes on.
+        scheduleOnce([this](float) {
+            if (teachLayer) teachLayer->loadNextStep();
+        }, 0.0f, "teachToolStep");
+    }
+    return true;
+}
 
 void GameMain::handlerFinishTeach() {
-    if (board) board->setTeachState(false);
+    if (teachLayer) {
+        teachLayer->setTouchDelegate(nullptr);
+        teachLayer->removeFromParent();
+        teachLayer = nullptr;
+    }
+    board->resume();
+    board->setTeachState(false);
     if (sessionState == STATE_TEACH_STEP) sessionState = STATE_PLAYING;
+    if (LeverInfo* entry = CLeversInfo::sharedLeversList()->getItemByLever(level)) {
+        entry->overTeach = true;
+        CLeversInfo::sharedLeversList()->saveLeverList();
+    }
 }

@@ -165,6 +165,7 @@ void GameMain::updateGiftVideoButton(float) {
     const bool offer = giftVideoAvailable && SessionServices::get()->canOfferVideo("game_gift_mfzs");
     videoButton->setVisible(offer);
     videoButton->setEnabled(offer);
+    if (gameWood) gameWood->setVisible(offer);  // an empty sign is not shown
 }
 
 void GameMain::onGiftVideoButton() {
@@ -185,6 +186,7 @@ void GameMain::onGiftVideoResult(int result) {
         videoButton->setVisible(false);
         videoButton->setEnabled(false);
     }
+    if (gameWood) gameWood->setVisible(false);
     const SessionHooks& hooks = SessionHooks::get();
     // Without the video deck, the gift is the five-extra-moves booster.
     const int type = hooks.giftVideoRewardType ? hooks.giftVideoRewardType() : 14;

@@ -18,6 +18,7 @@ bool GameOverLayer::initPanel(GameMain* owner, int lever, const std::string& lay
     addChild(layoutRoot, 1);
     UITips::widgetRunOpenAction(layoutRoot);
     _widgetInit();
+    setLever(lever);  // the layout's label shows the level played
     return true;
 }
 

@@ -64,10 +64,9 @@ void GamePauseLayer::bind(const std::string& name, const char* item, int stop, v
     if (!button) return;
     button->addTouchEventListener([this, item, stop, action](Ref*, ui::TouchEventType type) {
         if (type != ui::TouchEventType::ENDED) return;
-        SessionServices* services = SessionServices::get();
-        services->use(item, 1, 0);
+        SessionServices::get()->use(item, 1, 0);
         const bool challenge = game && game->getLeversMode() == LEVERS_MODE_CHALLENGE;
-        services->event((challenge ? "level_delicious_" : "level_") + std::to_string(level), "stop_" + std::to_string(stop));
+        SessionServices::get()->event((challenge ? "level_delicious_" : "level_") + std::to_string(level), "stop_" + std::to_string(stop));
         (this->*action)();
     });
 }

@@ -1,5 +1,6 @@
 #include "session/GameWinLayer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/SoundPlayer.h"
@@ -53,13 +54,16 @@ bool GameWinLayer::init(int lever) {
     if (!initPanel(game, lever, file, kFallback)) return false;
 
     // Interstitial on wins from "startLevel", every "intervalLevel" levels.
-    SessionServices* services = SessionServices::get();
-    const int startLevel = services->positionParam("level_win", "startLevel", 3);
-    const int interval = std::max(1, services->positionParam("level_win", "intervalLevel", 1));
-    if (lever >= startLevel && (lever - startLevel) % interval == 0) services->open("level_win");
-
-    PlayerSave::saveProgress();  // profile and level list in one write
+    if (opensInterstitial(lever, SessionServices::get()->positionParam("level_win", "startLevel", 3),
+                          SessionServices::get()->positionParam("level_win", "intervalLevel", 1))) {
+        SessionServices::get()->open("level_win");
+    }
     return true;
+}
+
+bool GameWinLayer::opensInterstitial(int lever, int startLevel, int intervalLevel) {
+    const int interval = std::max(1, intervalLevel);
+    return lever >= startLevel && (lever - startLevel) % interval == 0;
 }
 
 void GameWinLayer::_widgetInit() {
@@ -103,21 +107,21 @@ void GameWinLayer::setScore(unsigned score, unsigned lever) {
     if (scoreLabel) scoreLabel->setString("0");
     shownScore = static_cast<int>(score * 0.5);
     targetScore = static_cast<int>(score);
-    SessionServices* services = SessionServices::get();
     const std::string key = "level_" + std::to_string(lever);
-    services->eventNumber(key, "score_after_step", static_cast<int>(score));
-    services->eventNumber(key, "prop_used_finished", game ? game->getToolsUsed() : 0);
+    SessionServices::get()->eventNumber(key, "score_after_step", static_cast<int>(score));
+    SessionServices::get()->eventNumber(key, "prop_used_finished", game ? game->getToolsUsed() : 0);
     if (game) game->setToolsUsed(0);
-    services->setUserLevel(static_cast<int>(lever));
+    SessionServices::get()->setUserLevel(static_cast<int>(lever));
 
     countStep = std::max(1, (targetScore - shownScore) / 100);
     schedule([this](float dt) { countUp(dt); }, 0.01f, "countUp");
 
     if (LeverInfo* entry = CLeversInfo::sharedLeversList()->getItemByLever(static_cast<int>(lever))) {
-        if (entry->highest < static_cast<int>(score)) {
-            entry->highest = static_cast<int>(score);
-            newBest = true;
-        }
+        // The session may have saved part of this win already: the seal compares with the best
+        // from before it.
+        const int before = game && game->getBestBeforeWin() >= 0 ? game->getBestBeforeWin() : entry->highest;
+        newBest = before < static_cast<int>(score);
+        entry->highest = std::max(entry->highest, static_cast<int>(score));
     }
 }
 

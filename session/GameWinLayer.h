@@ -1,6 +1,6 @@
 // GameWinLayer: the win panel: the score counting up, the stars of this play, the best-score
-// seal, and the restart, next, menu and close buttons. Building it saves the player's progress
-// and may open the "level_win" interstitial.
+// seal, and the restart, next, menu and close buttons. Building it may open the "level_win"
+// interstitial; the session saves the whole result once the panel has raised the best score.
 //
 // Example (the session, in this order):
 //   auto* panel = GameWinLayer::create(game, level);
@@ -27,6 +27,10 @@ public:
     void setScore(unsigned score, unsigned level);
     // Plays the star animation of 1 to 3 stars, then the seal; other values do nothing.
     void setStarNumber(int stars);
+
+    // Whether a win of `level` opens the "level_win" interstitial: from `startLevel` on, every
+    // `intervalLevel` levels.
+    static bool opensInterstitial(int level, int startLevel, int intervalLevel);
 
     bool isNewBest() const { return newBest; }
     int getShownScore() const { return shownScore; }

@@ -17,6 +17,7 @@ public:
     // A panel showing "config/teachTxt_<language>/<text>" (no text picture when `text` is
     // empty), with a continue button when `withBtn`; autoreleased, never null.
     static TeachDialog* create(const std::string& text, bool withBtn);
+    using engine::Sprite::init;
     bool init(const std::string& text, bool withBtn);
 
     // The continue button, null without one.

@@ -17,5 +17,6 @@ public:
     // The element's picture at its (x, y), of its size when it gives one, swinging in its
     // `moveaction` direction; autoreleased, never null.
     static TeachImage* create(const ImageElem* elem);
+    using engine::Sprite::init;
     bool init(const ImageElem* elem);
 };

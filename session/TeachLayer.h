@@ -49,6 +49,7 @@ public:
 
     // The overlay for `process` (not owned; it must outlive the overlay), autoreleased.
     static TeachLayer* create(TeachProcess* process);
+    using engine::Layer::init;
     bool init(TeachProcess* process);
     TeachLayer();
     ~TeachLayer() override;

@@ -54,5 +54,5 @@ protected:
     bool counting = false;
     int secondsLeft = kCountdownSeconds;
     int level = 0;
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);  // the relive video's callback checks it
 };

@@ -228,6 +228,15 @@ TEST_F(BossTest, IdleLooksFollowTheBloodLeft) {
     b->beAttack(3);
     EXPECT_EQ(b->getAnimation()->getCurrentMovementID(), "dead");
     EXPECT_EQ(changes, (std::vector<std::string>{"idle 30", "idle 3", "dead 0"}));
+
+    // A heavy blow changes the state and the blood at once: one report.
+    CBoss* other = makeBoss(bossRecord(40));
+    changes.clear();
+    other->setChangeListener([&](const CBoss& boss) {
+        changes.push_back(std::string(CBoss::stateName(boss.getState())) + " " + std::to_string(boss.getBloodPersence()));
+    });
+    other->beAttack(4);
+    EXPECT_EQ(changes, (std::vector<std::string>{"fainted 90"}));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The game screen: set-up, goals, scoring and stars, the end-of-step decision, and bad input.
 #include "board/Candy.h"
+#include "engine/ActionInterval.h"
 #include "engine/UIImageView.h"
-#include "session/SessionPerson.h"
+#include "session/CChildren.h"
 #include "tests/session/SessionFixture.h"
 
 namespace sessiontest {
@@ -40,8 +41,8 @@ TEST_F(GameMainTest, SetUpShowsTheLevelItsGoalsAndTheGoalTotal) {
     auto* moves = engine::ui::Helper::seekWidgetByName<engine::ui::TextBMFont>(game, "BitmapLabel_moves");
     ASSERT_NE(moves, nullptr);
     EXPECT_EQ(moves->getString(), "17");
-    EXPECT_EQ(services->count("startLevel 1"), 1);
-    EXPECT_EQ(services->count("open banner"), 1);
+    EXPECT_EQ(services.count("startLevel 1"), 1);
+    EXPECT_EQ(services.count("open banner"), 1);
     EXPECT_EQ(soundCount("sounds/SFX/cat_game_start_0.mp3"), 1);
 }
 
@@ -68,6 +69,20 @@ TEST_F(GameMainTest, ALevelWithoutGoalsIsWonAtTheFirstRest) {
     EXPECT_EQ(game->getMovesMade(), 0);
 }
 
+TEST_F(GameMainTest, UnderTheEndPanelTheBoardRests) {
+    writeLevels({redMoveLevel(10, {})});
+    GameMain* game = open(1);
+    // An idle loop of a piece, as ghosts and cannons have.
+    engine::Node* piece = game->getBoard()->getCandyByInPos(2, 2);
+    ASSERT_NE(piece, nullptr);
+    piece->runAction(engine::RepeatForever::create(engine::RotateBy::create(0.5f, 90)));
+    runUntil([&] { return panel(game, GameMain::TAG_END_PANEL) != nullptr; }, 10);
+    ASSERT_NE(panel(game, GameMain::TAG_END_PANEL), nullptr);
+    const float angle = piece->getRotation();
+    advance(1.0);
+    EXPECT_FLOAT_EQ(piece->getRotation(), angle);
+}
+
 TEST_F(GameMainTest, RunningOutOfMovesLosesAndOffersFiveMore) {
     writeLevels({redMoveLevel(1, {{2, 30}})});
     GameMain* game = open(1);
@@ -75,7 +90,7 @@ TEST_F(GameMainTest, RunningOutOfMovesLosesAndOffersFiveMore) {
     runUntil([&] { return panel(game, GameMain::TAG_OUT_MOVES) != nullptr; });
     EXPECT_EQ(decisions, std::vector<bool>{false});
     EXPECT_EQ(game->getSessionState(), GameMain::STATE_OVER);
-    EXPECT_EQ(game->getChild()->getReaction(), "fail");
+    EXPECT_EQ(game->getChild()->getMood(), CHILD_UPSET);  // one move left
 }
 
 TEST_F(GameMainTest, ScoreStarsAndGoalUnitsOfRaisedCandies) {
@@ -156,7 +171,7 @@ TEST_F(GameMainTest, PauseButtonAndBackKeyOpenAndCloseThePausePanel) {
     d->injectKeyReleased(engine::KeyCode::KEY_BACK);
     ASSERT_NE(panel(game, GameMain::TAG_PAUSE), nullptr);
     EXPECT_TRUE(game->getBoard()->isPaused());
-    EXPECT_EQ(services->count("event level_1 stop"), 1);
+    EXPECT_EQ(services.count("event level_1 stop"), 1);
     advance(0.2);  // the paused board locks
     d->injectKeyReleased(engine::KeyCode::KEY_BACK);
     advance(0.1);
@@ -167,8 +182,34 @@ TEST_F(GameMainTest, PauseButtonAndBackKeyOpenAndCloseThePausePanel) {
     ASSERT_TRUE(press("Button_resume"));
     advance(0.1);
     EXPECT_EQ(panel(game, GameMain::TAG_PAUSE), nullptr);
-    EXPECT_EQ(services->count("use 9 1 0"), 1);
-    EXPECT_EQ(services->count("event level_1 stop_3"), 1);
+    EXPECT_EQ(services.count("use 9 1 0"), 1);
+    EXPECT_EQ(services.count("event level_1 stop_3"), 1);
+}
+
+TEST_F(GameMainTest, ALessonLetsItsSlideThroughAndEndsOnceTheBoardIsAtRest) {
+    writeLevels({redMoveLevel(10, {{2, 30}})});
+    writeAsset("config/teach_1.xml", R"(<teach><step><elem>
+        <classname>selector</classname><name>swap</name><x>143.5</x><y>210</y><width>70</width><height>70</height>
+        <option><touchtype>slide</touchtype><touchaction>buttom</touchaction></option>
+      </elem></step></teach>)");
+    CLeversInfo::sharedLeversList()->getItemByLever(1)->overTeach = false;
+    GameMain* game = open(1);
+    ASSERT_NE(game->getTeachLayer(), nullptr);
+    EXPECT_TRUE(game->getBoard()->getTeachState());
+    drag({3, 3}, 1, 0);  // not the lesson's gesture: nothing happens
+    advance(1);
+    EXPECT_EQ(game->getMovesMade(), 0);
+    drag({2, 1}, 0, -1);
+    runUntil([&] { return game->getTeachLayer() == nullptr; }, 10);
+    EXPECT_EQ(game->getTeachLayer(), nullptr);
+    EXPECT_EQ(game->getMovesMade(), 1);
+    EXPECT_FALSE(game->getBoard()->getTeachState());
+    EXPECT_EQ(game->getSessionState(), GameMain::STATE_PLAYING);
+    EXPECT_TRUE(CLeversInfo::sharedLeversList()->getItemByLever(1)->overTeach);
+
+    // A replay of the level skips the lesson it has finished.
+    engine::Director::resetForTests();
+    EXPECT_EQ(open(1)->getTeachLayer(), nullptr);
 }
 
 }  // namespace

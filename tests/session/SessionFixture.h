@@ -29,43 +29,78 @@
 #include "engine/UITextBMFont.h"
 #include "session/GameMain.h"
 #include "session/SessionRules.h"
+#include "common/AdManagerExt.h"
+#include "kerapo/FileUtils.h"
+#include "kerapo/Preferences.h"
+#include "kerapo/ServiceAddresses.h"
+#include "kerapo/Services.h"
+#include "kerapo/SysConfig.h"
+#include "kerapo/Thread.h"
+#include "platform/Platform.h"
+#include "platform/ScriptedPlatform.h"
+#include "session/KerapoSessionServices.h"
 #include "session/SessionServices.h"
 #include "session/UITips.h"
 #include "tests/player/PlayerFixture.h"
 
 namespace sessiontest {
 
-// ---- Services that record -------------------------------------------------------------------
+// ---- What the session asked of the services -------------------------------------------------
 
-struct RecordingServices : SessionServices {
-    std::vector<std::string> calls;  // "event level_3 stop", "failLevel 3", "open banner", ...
-    bool ready = true;
-    int videoResult = 0;  // what the next videos report
-    std::map<std::string, int> params;
+// The scripted phone side with the real services layer on top, reached by the game screen as in
+// the game; every analytics call and every ad opened or closed through the facade is kept as a
+// line: "startLevel 1", "event level_1 stop",
+// "event level_1 score_after_step 300", "use 9 1 0", "open banner", "close banner",
+// "video game_gift_mfzs", "result game_gift_mfzs 0".
+struct ServiceCalls {
+    std::vector<std::string> calls;
+    std::shared_ptr<platform::ScriptedPlatform> scripted;
 
-    void startLevel(const std::string& id) override { calls.push_back("startLevel " + id); }
-    void finishLevel(const std::string& id, const std::string&) override { calls.push_back("finishLevel " + id); }
-    void failLevel(const std::string& id, const std::string&) override { calls.push_back("failLevel " + id); }
-    void event(const std::string& id, const std::string& value) override { calls.push_back("event " + id + " " + value); }
-    void eventNumber(const std::string& id, const std::string& value, int n) override {
-        calls.push_back("event " + id + " " + value + " " + std::to_string(n));
-    }
-    void use(const std::string& item, int count, double price) override {
-        calls.push_back("use " + item + " " + std::to_string(count) + " " + std::to_string(static_cast<int>(price)));
-    }
-    bool isReady(const std::string&) override { return ready; }
-    void open(const std::string& p) override { calls.push_back("open " + p); }
-    void close(const std::string& p) override { calls.push_back("close " + p); }
-    void openVideo(const std::string& p, std::function<void(int)> done) override {
-        calls.push_back("video " + p);
-        const int result = videoResult;
-        engine::Director::getInstance()->runOnMainThread([done, result] { done(result); });
-    }
-    int positionParam(const std::string& placement, const std::string& key, int fallback) override {
-        auto it = params.find(placement + "." + key);
-        return it == params.end() ? fallback : it->second;
-    }
     int count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
+
+    void start(platform::AdAnswer answer) {
+        kerapo::FileUtils::getInstance()->resetForTests();
+        kerapo::Preferences::resetForTests();
+        kerapo::SysConfig::getInstance()->resetForTests();
+        kerapo::ServiceAddresses::resetForTests();
+        kerapo::Thread::resetForTests();
+        kerapo::Thread::useDirector();
+        scripted = std::make_shared<platform::ScriptedPlatform>(answer);
+        scripted->setObserver([this](const platform::ScriptedPlatform::Call& call) {
+            if (call.part != "analytics") return;
+            std::string line = call.name;
+            for (const Json::Value& arg : call.args) {
+                if (arg.isObject()) {
+                    for (const std::string& key : arg.getMemberNames()) line += " " + arg[key].asString();
+                } else if (arg.isDouble()) {
+                    line += " " + std::to_string(static_cast<int>(arg.asDouble()));
+                } else if (!arg.isNull()) {
+                    line += " " + arg.asString();
+                }
+            }
+            while (!line.empty() && line.back() == ' ') line.pop_back();  // empty reasons
+            calls.push_back(line);
+        });
+        platform::install(scripted);
+        AdManagerExt::setObserver([this](const std::string& call, const std::string& placement, const std::string& kind, int result) {
+            if (call == "open" && kind == "video") calls.push_back("video " + placement);
+            else if (call == "result") calls.push_back("result " + placement + " " + std::to_string(result));
+            else calls.push_back(call + " " + placement);
+        });
+        kerapo::Services::start();
+        SessionServices::set(std::make_shared<KerapoSessionServices>());
+    }
+    void stop() {
+        SessionServices::set(nullptr);
+        kerapo::Services::stop();
+        AdManagerExt::setObserver(nullptr);
+        platform::install(nullptr);
+        kerapo::Thread::resetForTests();
+        kerapo::Preferences::resetForTests();
+        kerapo::SysConfig::getInstance()->resetForTests();
+        kerapo::ServiceAddresses::resetForTests();
+        kerapo::FileUtils::getInstance()->resetForTests();
+    }
 };
 
 // ---- A map that records how it was opened ---------------------------------------------------
@@ -96,7 +131,7 @@ struct LevelSpec {
     int boss = 0;
     std::vector<std::pair<int, int>> goals;  // (colour, count)
     int stones = 0;                          // the stone goal
-    std::vector<int> spawn = {4, 5, 6};      // colours that drop in
+    std::vector<int> spawn = {1, 3, 4, 5, 6};  // colours that drop in (no red)
 };
 
 // Rows with no run and no move: colour ((ix + 3 iy) mod 6) + 1.
@@ -136,8 +171,7 @@ protected:
         resetSingletons();
         engine::AudioEngine::getInstance()->setPlayListener([this](const std::string& file, bool) { sounds.push_back(file); });
         engine::Random::seedAll(5);
-        services = std::make_shared<RecordingServices>();
-        SessionServices::set(services);
+        services.start(adAnswer());
         ScreenRoutes::setLevelMap([this](const MapRoute& r) -> MainLayer* {
             routes.push_back(r);
             return RecordedMap::create(r, 2);
@@ -155,7 +189,7 @@ protected:
         engine::Director::resetForTests();
         MainLooper::destroyForTests();
         ScreenRoutes::resetForTests();
-        SessionServices::set(nullptr);
+        services.stop();
         SessionHooks::get() = SessionHooks{};
         resetSingletons();
         engine::setLogSink(nullptr);
@@ -179,6 +213,9 @@ protected:
         for (size_t i = 0; i < specs.size(); ++i) writeAsset("configMaps/Map_" + std::to_string(i + 1) + ".json", levelJson(specs[i], static_cast<int>(i + 1)));
         MapsLoader::resetForTests();
         CLeversInfo::reset();
+        // The shipped lessons of levels 1, 2, ... are not played on the test levels.
+        for (int n = 1; n <= static_cast<int>(specs.size()); ++n)
+            if (LeverInfo* entry = CLeversInfo::sharedLeversList()->getItemByLever(n)) entry->overTeach = true;
     }
     // Star thresholds of the first levels, "{a,b,c}" each.
     void writeScores(const std::vector<std::string>& cells) {
@@ -279,7 +316,10 @@ protected:
     }
     static engine::Node* panel(GameMain* game, int tag) { return game->getChildByTag(tag); }
 
-    std::shared_ptr<RecordingServices> services;
+    // What the scripted ad networks do in this test (every ad is watched to the end by default).
+    virtual platform::AdAnswer adAnswer() const { return platform::AdAnswer::Complete; }
+
+    ServiceCalls services;
     std::vector<MapRoute> routes, challengeRoutes;
     std::vector<std::string> sounds, logs;
     std::vector<bool> decisions;  // every decision of the session, in order

@@ -14,10 +14,11 @@ std::vector<std::pair<std::string, bool>> levelButtons(const Json::Value& screen
     return out;
 }
 
+// The level's lesson covers the screen, so the pause panel is opened with the back key.
 TEST(SimApp, FromTheHomeScreenThroughTheMapIntoALevelAndBack) {
     const SimRun run = runSim(app("--set unlocks=3"),
                               {"run 1.5", "press Button_Start", "run 0.5", "screen", "press level_2", "run 0.6",
-                               "press Button_play", "run 4", "press Button_pause", "run 0.6", "press Button_back", "run 1",
+                               "press Button_play", "run 4", "back", "run 0.6", "press Button_back", "run 1",
                                "screen", "back", "run 0.5", "screen", "quit"});
     expectLinesInOrder(run, {R"({"event":"scene","name":"home"})", R"({"event":"scene","name":"map"})",
                              R"({"event":"screen","name":"map","panels":[]})",
@@ -33,6 +34,19 @@ TEST(SimApp, FromTheHomeScreenThroughTheMapIntoALevelAndBack) {
     EXPECT_EQ(buttons[0], std::make_pair(std::string("level_1"), false));
     EXPECT_EQ(buttons[2], std::make_pair(std::string("level_3"), false));
     EXPECT_EQ(buttons[3], std::make_pair(std::string("level_4"), true));
+}
+
+TEST(SimApp, AWinsNextButtonGoesThroughTheMapStraightIntoTheNextLevel) {
+    // Level 1 of the quiet test boards is won by one swap.
+    const std::string levels = std::string(TIVRA_SOURCE_DIR) + "/tests/sim/session";
+    const SimRun run = runSim(app("--assets '" + levels + "'"),
+                              {"run 1.5", "press Button_Start", "run 0.5", "press level_1", "run 0.6", "press Button_play",
+                               "run 4", "swap 2 1 down", "run 8", "press Button_next", "run 4", "profile", "quit"});
+    expectLinesInOrder(run, {R"({"event":"scene","name":"game"})", R"({"event":"decision","won":true})",
+                             R"({"event":"panel","name":"win","open":true})", R"({"event":"scene","name":"map"})",
+                             R"({"event":"panel","name":"loading","open":true})",
+                             R"({"event":"analytics","call":"startLevel","args":["2"]})",
+                             R"({"event":"scene","name":"game"})", R"({"event":"profile","unlocks":2})"});
 }
 
 TEST(SimApp, ALockedLevelOnlyShowsItsNoticeAndEscapeOnTheHomeScreenAsksFirst) {

@@ -42,6 +42,21 @@ TEST(SimMeta, SevenDaysOfSignInThenTheCycleStartsAgain) {
     EXPECT_EQ(rewardPopups, 8) << "one claim a day";
 }
 
+TEST(SimMeta, OnceOfferedTheSignInOpensOnTheFirstMapEntryOfEachDay) {
+    std::vector<std::string> commands = toMap();
+    for (const char* c : {"press Button_Login", "run 1", "press Button_close", "run 0.6", "press Button_back", "run 1",
+                          "press Button_Start", "run 1.5", "screen", "sleep 86400", "press Button_back", "run 1",
+                          "press Button_Start", "run 1.5", "screen", "quit"}) {
+        commands.push_back(c);
+    }
+    const SimRun run = runSim(app("--set unlocks=7"), commands);
+    // Offered today already: not again; the next day's first entry opens it by itself.
+    expectLinesInOrder(run, {R"({"event":"panel","name":"login","open":false})",
+                             R"({"event":"screen","name":"map","panels":[]})", R"({"event":"scene","name":"map"})",
+                             R"({"event":"panel","name":"login","open":true})",
+                             R"({"event":"screen","name":"map","panels":["login"]})"});
+}
+
 TEST(SimMeta, TheWheelsSpinsComeBackTheNextDay) {
     std::vector<std::string> commands = toMap();
     for (const char* c : {"press Button_Rotary", "run 1", "press Button_Chou", "run 6", "touch 320 100", "run 1", "press Button_Chou",
@@ -61,6 +76,19 @@ TEST(SimMeta, TheWheelsSpinsComeBackTheNextDay) {
     bool twenty = false;
     for (const Json::Value& w : screen["widgets"]) twenty = twenty || (w["name"] == "Video_left_count" && w["text"] == "20");
     EXPECT_TRUE(twenty) << run.raw.substr(0, 4000);
+}
+
+TEST(SimMeta, FreeGemsPayOnlyForAWatchedVideo) {
+    const std::vector<std::string> commands = {"run 1.5", "press Button_Start", "run 3", "press Button_FreeGem", "run 2.5",
+                                               "press Button_get", "run 3", "profile", "quit"};
+    const SimRun watched = runSim(app("--set unlocks=7 --set coins=0"), commands);
+    expectLinesInOrder(watched, {R"({"event":"panel","name":"gift_shop_free","open":true})",
+                                 R"({"event":"ad","call":"open","placement":"home_mfzs"})", R"({"event":"coins","value":10})",
+                                 R"({"event":"profile","coins":10})"});
+    const SimRun aborted = runSim(app("--ads abort --set unlocks=7 --set coins=0"), commands);
+    expectLinesInOrder(aborted, {R"({"event":"ad","call":"result","placement":"home_mfzs","result":1})",
+                                 R"({"event":"profile","coins":0})"});
+    EXPECT_FALSE(anyLine(aborted, R"({"event":"coins"})"));
 }
 
 TEST(SimMeta, AChallengeRunToItsEnd) {

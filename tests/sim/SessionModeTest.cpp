@@ -117,7 +117,7 @@ TEST(SimSession, GivingUpOutOfMovesFailsTheLevelAndCostsOneEnergy) {
 }
 
 TEST(SimSession, FiveMovesBoughtWithGemsPutTheLevelBackIntoPlay) {
-    const SimRun run = sim(session(2, "--set coins=40"), {"run 2.5", "swap 2 1 down", "run 3", "press Button_buy", "run 0.5", "quit"});
+    const SimRun run = sim(session(2, "--set coins=40"), {"run 2.5", "swap 2 1 down", "run 4", "press Button_buy", "run 0.5", "quit"});
     expectInOrder(run, {R"({"event":"panel","name":"outmoves","open":true})",
                         R"({"event":"coins","value":2})",
                         R"({"event":"toast","text":"Purchase successful!"})",
@@ -127,10 +127,10 @@ TEST(SimSession, FiveMovesBoughtWithGemsPutTheLevelBackIntoPlay) {
 
 TEST(SimSession, AnAbortedReliveVideoGrantsNothing) {
     const SimRun run = sim(session(2, "--ads abort"),
-                        {"run 2.5", "swap 2 1 down", "run 3", "press Button_relive", "run 2", "screen", "quit"});
+                        {"run 2.5", "swap 2 1 down", "run 4", "press Button_relive", "run 2", "screen", "quit"});
     expectInOrder(run, {R"({"event":"panel","name":"outmoves","open":true})",
-                        R"({"event":"ad","call":"openVideo","placement":"level_fail_mfzs"})",
-                        R"({"event":"ad","call":"videoEnd","placement":"level_fail_mfzs","result":1})",
+                        R"({"event":"ad","call":"open","placement":"level_fail_mfzs","kind":"video"})",
+                        R"({"event":"ad","call":"result","placement":"level_fail_mfzs","result":1})",
                         R"({"event":"screen","panels":["outmoves"]})"});
     EXPECT_FALSE(any(run, R"({"event":"coins"})"));
     EXPECT_FALSE(any(run, R"({"event":"hud","moves":5})"));
@@ -143,6 +143,24 @@ TEST(SimSession, PauseBackKeyAndTheClosedBoosterBar) {
                         R"({"event":"panel","name":"pause","open":true})",
                         R"({"event":"panel","name":"pause","open":false})",
                         R"({"event":"analytics","call":"event","args":["click_btn","301"]})"});
+}
+
+// Restart and back go to the level map: after a restart the map loads the level again at once,
+// after back it shows its levels, whose buttons open their start popups.
+TEST(SimSession, RestartAndBackGoThroughTheLevelMap) {
+    const SimRun run = sim(session(3, "--set unlocks=3"),
+                           {"run 2.5", "press Button_pause", "run 0.2", "press Button_restart", "run 5", "back", "run 0.2",
+                            "press Button_back", "run 1", "press level_2", "run 0.6",
+                            "press Button_play", "run 4", "quit"});
+    expectInOrder(run, {R"({"event":"scene","name":"game"})",
+                        R"({"event":"analytics","call":"event","args":["level_3","stop_1"]})",
+                        R"({"event":"scene","name":"map"})",
+                        R"({"event":"panel","name":"loading","open":true})",
+                        R"({"event":"scene","name":"game"})",
+                        R"({"event":"analytics","call":"event","args":["level_3","stop_2"]})",
+                        R"({"event":"scene","name":"map"})",
+                        R"({"event":"panel","name":"lever_play","open":true})",
+                        R"({"event":"analytics","call":"startLevel","args":["2"]})"});
 }
 
 TEST(SimSession, ALevelBeyondTheListIsAnErrorLine) {

@@ -7,7 +7,7 @@
 //   sheet PATH WIDTH HEIGHT          a picture sheet PATH (".plist") and its picture (".png")
 //   file PATH                        hand-written, kept in assets/
 //   text PATH WIDTH HEIGHT STYLE TEXT  a picture of TEXT (the rest of the line, '|' breaks a
-//                                    line) in STYLE "words" or "button"
+//                                    line) in STYLE "words", "button", "badge" or "title"
 // Paths are relative to the content root, as the game asks for them.
 #pragma once
 

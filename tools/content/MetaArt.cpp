@@ -161,22 +161,6 @@ void paintClaimedVeil(Canvas& c) {
 
 // ---- Reward icons ---------------------------------------------------------------------------
 
-void paintBomb(Canvas& c) {
-    const Vec2 ctr = centreOf(c);
-    const float r = std::min(W(c), H(c)) * 0.34f;
-    const Vec2 body{ctr.x - r * 0.05f, ctr.y + r * 0.18f};
-    Sdf ball = at(body, [r](Vec2 p) { return sdCircle(p, r); });
-    GlossStyle st;
-    st.size = r;
-    glossyBody(c, ball, rgb(70, 70, 96), rgb(10, 10, 20), st);
-    Sdf cap = roundedRect({body.x + r * 0.55f, body.y - r * 0.85f}, r * 0.22f, r * 0.16f, 3);
-    c.fill(cap, rgb(150, 150, 170));
-    c.fill([=](Vec2 p) { return sdSegment(p, {body.x + r * 0.6f, body.y - r * 1.0f}, {body.x + r * 0.95f, body.y - r * 1.35f}, r * 0.07f); },
-           rgb(190, 140, 80));
-    sparkle(c, {body.x + r * 1.0f, body.y - r * 1.4f}, r * 0.45f, 1.0f);
-    glow(c, at({body.x + r * 1.0f, body.y - r * 1.4f}, [r](Vec2 p) { return sdCircle(p, r * 0.12f); }), rgb(255, 180, 40), r * 0.3f, 0.8f);
-}
-
 void paintHeart(Canvas& c, bool bolt) {
     const Vec2 ctr = centreOf(c);
     const float s = std::min(W(c), H(c));
@@ -191,34 +175,6 @@ void paintHeart(Canvas& c, bool bolt) {
     Sdf b = [pts](Vec2 p) { return sdPolygon(p, pts, 6); };
     c.fill(grown(b, 2), rgb(140, 70, 0));
     c.fill(b, rgb(255, 236, 60));
-}
-
-void paintRefresh(Canvas& c) {
-    const Vec2 ctr = centreOf(c);
-    const float r = std::min(W(c), H(c)) * 0.3f;
-    auto arc = [=](float from, float to) {
-        return [=](Vec2 p) {
-            const float dx = p.x - ctr.x, dy = p.y - ctr.y;
-            float a = std::atan2(dy, dx);
-            if (a < 0) a += 2 * kPi;
-            const float d = std::fabs(std::sqrt(dx * dx + dy * dy) - r) - r * 0.18f;
-            const bool inside = a >= from && a <= to;
-            return inside ? d : 1e3f;
-        };
-    };
-    auto head = [=](float angle) {
-        const Vec2 tip{ctr.x + std::cos(angle) * r, ctr.y + std::sin(angle) * r};
-        const Vec2 dir{-std::sin(angle), std::cos(angle)};
-        const Vec2 n{std::cos(angle), std::sin(angle)};
-        const Vec2 pts[3] = {{tip.x + dir.x * r * 0.5f, tip.y + dir.y * r * 0.5f},
-                             {tip.x + n.x * r * 0.42f, tip.y + n.y * r * 0.42f},
-                             {tip.x - n.x * r * 0.42f, tip.y - n.y * r * 0.42f}};
-        return Sdf([pts](Vec2 p) { return sdPolygon(p, pts, 3); });
-    };
-    Sdf arrows = unite(unite(arc(0.3f, 2.8f), head(2.8f)), unite(arc(3.45f, 5.95f), head(5.95f)));
-    dropShadow(c, arrows, 0, 2, 3, 0.35f);
-    c.fill(grown(arrows, 2.5f), rgb(20, 90, 30));
-    c.fill(arrows, vertical(rgb(150, 240, 90), rgb(40, 170, 50), ctr.y - r, ctr.y + r));
 }
 
 void paintNothing(Canvas& c) {
@@ -238,58 +194,6 @@ void paintNothing(Canvas& c) {
                           [ctr, s](Vec2 p) { return ctr.y + s * 0.06f - p.y; }),
                 1.8f),
            rgb(60, 60, 90));
-}
-
-// A move badge: a blue disc with a white plus and dots for the moves.
-void paintMovesBadge(Canvas& c, int moves) {
-    const Vec2 ctr = centreOf(c);
-    const float r = std::min(W(c), H(c)) * 0.4f;
-    Sdf disc = at(ctr, [r](Vec2 p) { return sdCircle(p, r); });
-    GlossStyle st;
-    st.size = r;
-    glossyBody(c, disc, rgb(60, 150, 250), rgb(10, 50, 130), st);
-    const Vec2 pc{ctr.x, ctr.y - r * 0.18f};
-    Sdf plus = unite(at(pc, [r](Vec2 p) { return sdBox(p, r * 0.42f, r * 0.12f, r * 0.05f); }),
-                     at(pc, [r](Vec2 p) { return sdBox(p, r * 0.12f, r * 0.42f, r * 0.05f); }));
-    c.fill(plus, rgb(255, 255, 255));
-    for (int i = 0; i < moves; ++i) {
-        const float x = ctr.x + (i - (moves - 1) / 2.0f) * r * 0.3f;
-        c.fill(at({x, ctr.y + r * 0.52f}, [r](Vec2 p) { return sdCircle(p, r * 0.1f); }), rgb(255, 236, 90));
-    }
-}
-
-void paintGiftBox(Canvas& c) {
-    const Vec2 ctr = centreOf(c);
-    const float s = std::min(W(c), H(c));
-    Sdf box = roundedRect({ctr.x, ctr.y + s * 0.14f}, s * 0.33f, s * 0.26f, s * 0.04f);
-    Sdf lid = roundedRect({ctr.x, ctr.y - s * 0.14f}, s * 0.38f, s * 0.09f, s * 0.04f);
-    GlossStyle st;
-    st.size = s * 0.3f;
-    glossyBody(c, box, rgb(240, 60, 90), rgb(120, 10, 40), st);
-    glossyBody(c, lid, rgb(250, 90, 120), rgb(120, 10, 40), st);
-    c.fill(roundedRect({ctr.x, ctr.y + s * 0.05f}, s * 0.06f, s * 0.36f, 2), rgb(255, 210, 50));
-    for (float side : {-1.0f, 1.0f}) {
-        c.fill(at({ctr.x + side * s * 0.12f, ctr.y - s * 0.3f}, [s](Vec2 p) { return sdEllipse(p, s * 0.13f, s * 0.08f); }),
-               rgb(255, 200, 40));
-        c.fill(at({ctr.x + side * s * 0.12f, ctr.y - s * 0.3f}, [s](Vec2 p) { return sdEllipse(p, s * 0.06f, s * 0.035f); }),
-               rgb(200, 130, 0));
-    }
-    sparkle(c, {ctr.x - s * 0.22f, ctr.y + s * 0.02f}, s * 0.08f, 0.9f);
-}
-
-void paintRewardIcon(Canvas& c, int index) {
-    switch (index) {
-        case 0: paintBomb(c); break;
-        case 1: paintGem(c); break;
-        case 2: paintRainbow(c); break;
-        case 4: paintHammer(c); break;
-        case 5: paintHeart(c, true); break;
-        case 7: paintRefresh(c); break;
-        case 13: paintMovesBadge(c, 3); break;
-        case 14: paintMovesBadge(c, 5); break;
-        case 108: paintGiftBox(c); break;
-        default: paintNothing(c); break;
-    }
 }
 
 // ---- The reward popup -----------------------------------------------------------------------
@@ -400,16 +304,6 @@ void paintBulbs(Canvas& c, int lit) {
     }
 }
 
-// The arrow at the top of the plate that points at the lit cell's side.
-void paintArrow(Canvas& c) {
-    const float w = W(c), h = H(c);
-    const Vec2 pts[3] = {{w * 0.18f, h * 0.12f}, {w * 0.82f, h * 0.12f}, {w * 0.5f, h * 0.9f}};
-    Sdf tri = [pts](Vec2 p) { return sdPolygon(p, pts, 3) - 4; };
-    GlossStyle st;
-    st.size = w * 0.4f;
-    glossyBody(c, tri, rgb(255, 210, 40), rgb(150, 80, 0), st);
-}
-
 // ---- Tasks ----------------------------------------------------------------------------------
 
 void paintTaskRow(Canvas& c) {
@@ -430,8 +324,6 @@ void paintStamp(Canvas& c) {
     Sdf outer = ring(at(ctr, [r](Vec2 p) { return sdCircle(p, r); }), r * 0.1f);
     c.fill(outer, withAlpha(rgb(210, 40, 60), 0.85f));
     c.fill(ring(at(ctr, [r](Vec2 p) { return sdCircle(p, r * 0.74f); }), r * 0.05f), withAlpha(rgb(210, 40, 60), 0.85f));
-    Vec2 t{ctr.x, ctr.y};
-    (void)t;
 }
 
 // ---- The challenge trail --------------------------------------------------------------------
@@ -492,19 +384,6 @@ void paintPlace(Canvas& c, bool reached, float scale) {
         glossyBody(c, drop, rgb(180, 180, 196), rgb(80, 80, 100), st);
     }
     c.fill(ring(at(ctr, [r](Vec2 p) { return sdCircle(p, r * 0.7f); }), r * 0.06f), withAlpha(rgb(255, 255, 255), 0.6f));
-}
-
-// The marker over the place the run is at: a purple map pin.
-void paintMarker(Canvas& c) {
-    const float w = W(c), h = H(c);
-    const Vec2 head{w / 2, h * 0.36f};
-    const float r = w * 0.34f;
-    const Vec2 pts[3] = {{head.x - r * 0.7f, head.y + r * 0.5f}, {head.x + r * 0.7f, head.y + r * 0.5f}, {w / 2, h * 0.96f}};
-    Sdf pin = unite(at(head, [r](Vec2 p) { return sdCircle(p, r); }), [pts](Vec2 p) { return sdPolygon(p, pts, 3); });
-    GlossStyle st;
-    st.size = r;
-    glossyBody(c, pin, rgb(170, 80, 240), rgb(70, 20, 120), st);
-    c.fill(at(head, [r](Vec2 p) { return sdStar5(p, r * 0.55f, 0.5f); }), rgb(255, 230, 80));
 }
 
 // ---- Reward cards, gems, energy -------------------------------------------------------------
@@ -572,14 +451,13 @@ void addMetaPainters(std::map<std::string, std::function<void(Canvas&)>>& t) {
     for (int index : {6, 8, 9, 10, 11}) {
         char name[64];
         std::snprintf(name, sizeof name, "GUI/rotary/rotary_reward_%d.png", index);
-        t[name] = [index](Canvas& c) { paintRewardIcon(c, index); };
+        t[name] = paintNothing;
     }
     t["GUI/rotary/zp_bj.png"] = paintWheelBackdrop;
     t["GUI/rotary/plate.png"] = paintPlate;
     t["GUI/rotary/cell_cover.png"] = paintCellCover;
     t["GUI/rotary/light_1.png"] = [](Canvas& c) { paintBulbs(c, 0); };
     t["GUI/rotary/light_2.png"] = [](Canvas& c) { paintBulbs(c, 1); };
-    t["GUI/rotary/arrow.png"] = paintArrow;
     t["GUI/rotary/video_cell.png"] = paintVideoCell;
 
     t["GUI/login/MRQD_dangtian.png"] = paintTodayFrame;
@@ -597,7 +475,6 @@ void addMetaPainters(std::map<std::string, std::function<void(Canvas&)>>& t) {
     t["GUI/leverCopy/MWZL_xgk_1.png"] = [](Canvas& c) { paintPlace(c, true, 1.0f); };
     t["GUI/leverCopy/MWZL_xgk_2.png"] = [](Canvas& c) { paintPlace(c, false, 1.0f); };
     t["GUI/leverCopy/MWZL_dh.png"] = paintTick;
-    t["GUI/leverCopy/marker.png"] = paintMarker;
 
     t["GUI/reward/reward_gem_bg.png"] = paintCardFace;
     t["GUI/reward/card_back.png"] = paintCardBack;

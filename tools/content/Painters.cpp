@@ -10,6 +10,7 @@
 #include "tools/content/PaintKit.h"
 #include "tools/content/Pieces.h"
 #include "tools/content/ScreenArt.h"
+#include "tools/content/SessionArt.h"
 
 namespace content {
 
@@ -68,6 +69,41 @@ const std::map<std::string, Painter>& painters() {
         t["armature/jineng4/zengjia.png"] = paintStreak;
         t["armature/jineng2/tongse_4.png"] = paintLightning;
         t["flash/spark.png"] = paintSpark;
+        // The game screen and its panels.
+        t["GUI/game/game_bg.png"] = paintGameBackdrop;
+        t["GUI/game/game_top_bg.png"] = paintGameTopBackdrop;
+        t["GUI/game/game_cat_bg.png"] = paintCatCushion;
+        t["GUI/game/hud_panel.png"] = paintHudPanel;
+        t["GUI/game/table_bg.png"] = paintGoalTable;
+        t["GUI/game/gem.png"] = paintGemIcon;
+        t["GUI/game/gou.png"] = paintTick;
+        t["GUI/game/btn_pause.png"] = paintPauseButton;
+        t["GUI/game/blood_frame.png"] = paintBloodFrame;
+        t["GUI/game/blood_bar.png"] = paintBloodBar;
+        t["GUI/game/tool_bar.png"] = paintToolBar;
+        t["GUI/game/tool_refresh.png"] = [](Canvas& c) { paintToolButton(c, 0); };
+        t["GUI/game/tool_hammer.png"] = [](Canvas& c) { paintToolButton(c, 1); };
+        t["GUI/game/tool_rainbow.png"] = [](Canvas& c) { paintToolButton(c, 2); };
+        t["GUI/game/tool_bomb.png"] = [](Canvas& c) { paintToolButton(c, 3); };
+        t["GUI/game/tool_add5.png"] = [](Canvas& c) { paintToolButton(c, 4); };
+        t["GUI/game/price_tag.png"] = paintPriceTag;
+        t["GUI/game/btn_add_tool.png"] = [](Canvas& c) { paintToolToggle(c, false); };
+        t["GUI/game/btn_add_tool_on.png"] = [](Canvas& c) { paintToolToggle(c, true); };
+        t["GUI/game/game_wood.png"] = paintGiftSign;
+        t["GUI/game/btn_video.png"] = paintVideoButton;
+        t["GUI/lever/xx1.png"] = [](Canvas& c) { paintLevelStar(c, false); };
+        t["GUI/lever/xx2.png"] = [](Canvas& c) { paintLevelStar(c, true); };
+        t["GUI/common/panel_bg.png"] = paintPanelFrame;
+        t["GUI/common/ribbon.png"] = paintRibbon;
+        t["GUI/common/btn_green.png"] = [](Canvas& c) { paintPillButton(c, 0); };
+        t["GUI/common/btn_blue.png"] = [](Canvas& c) { paintPillButton(c, 1); };
+        t["GUI/common/btn_orange.png"] = [](Canvas& c) { paintPillButton(c, 2); };
+        t["GUI/common/btn_close.png"] = paintCloseButton;
+        t["GUI/failed/btn_tryagain.png"] = paintTryAgainButton;
+        t["GUI/failed/collect_bg.png"] = paintInsetPanel;
+        t["GUI/outmoves/countdown_circle.png"] = paintCountdownRing;
+        t["armature/UI_shengli_shibai/cloud.png"] = paintRainCloud;
+        t["armature/UI_jineng_button/glow.png"] = paintButtonGlow;
         addInterfacePainters(t);
         addMapPainters(t);
         addCreaturePainters(t);

@@ -54,7 +54,8 @@ bool wrap(TTF_Font* font, const std::string& text, bool cjk, int width, std::vec
         }
         std::string line;
         for (const std::string& piece : pieces) {
-            const std::string joined = line.empty() ? piece : line + (cjk ? "" : " ") + piece;
+            // Spaces that open a line are kept, so that a line can leave room for a number.
+            const std::string joined = line.empty() && !piece.empty() ? piece : line + (cjk ? "" : " ") + piece;
             if (widthOf(font, joined) <= width) {
                 line = joined;
                 continue;
@@ -77,7 +78,9 @@ bool hasNonAscii(const std::string& s) {
 
 }  // namespace
 
-bool isTextStyle(const std::string& style) { return style == "words" || style == "button"; }
+bool isTextStyle(const std::string& style) {
+    return style == "words" || style == "button" || style == "badge" || style == "title";
+}
 
 bool paintText(const FontSources& fonts, const std::string& style, const std::string& text, Canvas& out) {
     if (!isTextStyle(style)) {
@@ -91,9 +94,12 @@ bool paintText(const FontSources& fonts, const std::string& style, const std::st
     const bool cjk = hasNonAscii(text);
     const std::string& fontFile = cjk ? fonts.cjk : fonts.latin;
     const bool button = style == "button";
-    const int pad = button ? std::max(8, out.height() / 5) : 4;
+    const bool badge = style == "badge";
+    const bool title = style == "title";
+    const int pad = button || badge ? std::max(8, out.height() / 5) : title ? 8 : 4;
+    const int largest = title ? 72 : 34;
     const int maxWidth = out.width() - 2 * pad, maxHeight = out.height() - 2 * pad;
-    for (int size = 34; size >= 12; --size) {
+    for (int size = largest; size >= 12; --size) {
         TTF_Font* font = TTF_OpenFont(fontFile.c_str(), size);
         if (!font) {
             std::fprintf(stderr, "tivra-content: cannot open font %s: %s\n", fontFile.c_str(), TTF_GetError());
@@ -139,17 +145,29 @@ bool paintText(const FontSources& fonts, const std::string& style, const std::st
             st.shadow = 0.3f;
             st.gloss = 0.55f;
             glossyBody(out, body, rgb(96, 200, 70), rgb(26, 90, 20), st);
+        } else if (badge) {
+            // A violet pill, for notices over the board and stamps.
+            const float bw = static_cast<float>(w), bh = static_cast<float>(h);
+            Sdf body = [bw, bh](Vec2 p) { return sdBox({p.x - bw / 2, p.y - bh / 2}, bw / 2 - 4, bh / 2 - 5, std::min(bh * 0.42f, 40.0f)); };
+            GlossStyle st;
+            st.size = bh * 0.5f;
+            st.outline = 3.0f;
+            st.shadow = 0.35f;
+            st.gloss = 0.45f;
+            glossyBody(out, body, rgb(186, 84, 214), rgb(70, 18, 96), st);
         }
-        const Color ink = button ? rgb(255, 255, 255) : rgb(98, 46, 20);
-        const Color edge = button ? rgb(30, 90, 20) : rgb(255, 250, 235);
+        const bool light = button || badge || title;
+        const Color ink = title ? rgb(255, 236, 120) : light ? rgb(255, 255, 255) : rgb(98, 46, 20);
+        const Color edge = button ? rgb(30, 90, 20) : light ? rgb(80, 20, 96) : rgb(255, 250, 235);
+        const int reach = title ? 4 : 2;
         // A soft rim around the letters, then the letters.
         out.wash([&](Vec2 p) {
             const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
             float rim = 0;
-            for (int dy = -2; dy <= 2; ++dy)
-                for (int dx = -2; dx <= 2; ++dx)
-                    if (dx * dx + dy * dy <= 5) rim = std::max(rim, at(x + dx, y + dy));
-            return withAlpha(edge, rim * (button ? 1.0f : 0.7f));
+            for (int dy = -reach; dy <= reach; ++dy)
+                for (int dx = -reach; dx <= reach; ++dx)
+                    if (dx * dx + dy * dy <= reach * reach + 1) rim = std::max(rim, at(x + dx, y + dy));
+            return withAlpha(edge, rim * (light ? 1.0f : 0.7f));
         });
         out.wash([&](Vec2 p) { return withAlpha(ink, at(static_cast<int>(p.x), static_cast<int>(p.y))); });
         return true;

@@ -39,18 +39,24 @@
 #include "engine/UITextAtlas.h"
 #include "engine/UITextBMFont.h"
 #include "engine/UserDefault.h"
+#include "kerapo/DataTJManager.h"
 #include "kerapo/Services.h"
+#include "kerapo/Thread.h"
 #include "kerapo/utils.h"
 #include "meta/LeversMain.h"
+#include "platform/Platform.h"
 #include "platform/ScriptedPlatform.h"
+#include "session/CBoss.h"
+#include "session/CChildren.h"
+#include "session/TeachLayer.h"
 #include "player/CLeversInfo.h"
 #include "player/CUserInfo.h"
 #include "player/ConfigManage.h"
 #include "player/ScrambledRecord.h"
 #include "session/GameMain.h"
+#include "session/KerapoSessionServices.h"
 #include "tools/sim/BoardJson.h"
 #include "tools/sim/SimJson.h"
-#include "tools/sim/SimServices.h"
 #include "zp/FileUtils.h"
 
 namespace fs = std::filesystem;
@@ -219,7 +225,6 @@ public:
     bool start(const FirstScreen& firstScreen);
     void loop();
     void shutDown();
-    void startScriptedServices();
 
 private:
     // Frames.
@@ -254,7 +259,7 @@ private:
     GameOptions options_;
     std::string removeFolder_;
     std::unique_ptr<FolderSource> assetsSource_;
-    std::shared_ptr<SimServices> services_;
+    std::shared_ptr<platform::ScriptedPlatform> platform_;
     BoardEvents boardEvents_;
     int64_t clockStart_ = 0;
     double slept_ = 0;
@@ -349,15 +354,35 @@ bool GameDriver::start(const FirstScreen& firstScreen) {
     zp::FileUtils::getInstance()->addZpkFile("002.zpk");
     CLeversInfo::setLevelCountProvider([] { return MapsLoader::sharedLoader()->mapCount(); });
     if (!applySets()) return false;
-    SimServices::Ads ads = SimServices::Ads::Complete;
-    SimServices::parseAds(options_.ads, ads);
-    services_ = std::make_shared<SimServices>(ads, emitLine, now);
-    SessionServices::set(services_);
-    startScriptedServices();
+    // The phone side is scripted: ads answer as --ads says, analytics calls are printed.
+    platform::AdAnswer ads = platform::AdAnswer::Complete;
+    platform::parseAdAnswer(options_.ads, ads);
+    platform_ = std::make_shared<platform::ScriptedPlatform>(ads);
+    platform_->setObserver([](const platform::ScriptedPlatform::Call& call) {
+        if (call.part == "analytics") {
+            Json::StreamWriterBuilder writer;
+            writer["indentation"] = "";
+            emit(event("analytics").str("call", call.name).raw("args", Json::writeString(writer, call.args)));
+        } else if (call.part == "core" && call.name == "makeText" && !call.args.empty()) {
+            emit(event("toast").str("text", call.args[0].asString()));
+        }
+    });
+    platform::install(platform_);
+    AdManagerExt::setObserver([](const std::string& call, const std::string& placement, const std::string& kind, int result) {
+        JsonObject o = event("ad");
+        o.str("call", call).str("placement", placement);
+        if (!kind.empty()) o.str("kind", kind);
+        if (call == "result") o.integer("result", result);
+        emit(o);
+    });
+    kerapo::Thread::useDirector();
+    kerapo::Services::start();
+    // The game screen reaches them as the real game does.
+    SessionServices::set(std::make_shared<KerapoSessionServices>());
     MainLayer::setTextLookup([](const std::string& key) { return Strings::sharedStrings()->getStringForKey(key); });
-    MainLayer::setOrderEventHook([this](const std::string& kind, int item, int price) {
-        if (kind == "buy") services_->buy(std::to_string(item), 1, price);
-        else services_->use(std::to_string(item), 1, price);
+    MainLayer::setOrderEventHook([](const std::string& kind, int item, int price) {
+        if (kind == "buy") kerapo::tj::DataTJManager::buy(std::to_string(item), 1, price);
+        else kerapo::tj::DataTJManager::use(std::to_string(item), 1, price);
     });
     ConfigManage::getInstance();
     MapsLoader::sharedLoader();
@@ -374,7 +399,20 @@ bool GameDriver::start(const FirstScreen& firstScreen) {
         if (music) o.boolean("music", true);
         emit(o);
     });
-    SessionHooks::get().decision = [](bool won) { emit(event("decision").boolean("won", won)); };
+    // The boss's state and blood, the child's reactions and the lesson's steps, as they change.
+    SessionHooks& hooks = SessionHooks::get();
+    hooks.decision = [](bool won) { emit(event("decision").boolean("won", won)); };
+    hooks.bossMade = [](CBoss* boss) {
+        boss->setChangeListener([](const CBoss& b) {
+            emit(event("boss").str("state", CBoss::stateName(b.getState())).integer("blood", b.getBlood()).integer("percent", b.getBloodPersence()));
+        });
+    };
+    hooks.childMade = [](CChildren* child) {
+        child->setReactionListener([](const std::string& reaction) { emit(event("child").str("reaction", reaction)); });
+    };
+    hooks.lessonMade = [](TeachLayer* lesson) {
+        lesson->setStepListener([](int step, int of) { emit(event("lesson").integer("step", step).integer("of", of)); });
+    };
     auto* center = engine::NotificationCenter::getInstance();
     center->addObserver(this, MSG_CHANGE_COIN, [this](engine::Ref*) {
         const long long coins = CUserInfo::sharedUserInfo()->getCoins();
@@ -411,7 +449,6 @@ void GameDriver::stepFrame(float dt) {
 
 void GameDriver::afterFrame() {
     kerapo::utils::setWallClockForTests(clockStart_ + static_cast<int64_t>((now() + slept_) * 1000));
-    services_->update();
     watchScene();
     watchPanels();
     watchToasts();
@@ -748,7 +785,7 @@ void GameDriver::shutDown() {
     // As closing the window: the game saves what it saves on leaving, then every screen goes.
     MainLayer::endGame();
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
-    SessionHooks::get().decision = nullptr;
+    SessionHooks::get() = SessionHooks{};
     Director::resetForTests();
     MainLooper::destroyForTests();
     engine::AudioEngine::getInstance()->setPlayListener(nullptr);
@@ -759,28 +796,6 @@ void GameDriver::shutDown() {
     if (assetsSource_) engine::FileUtils::getInstance()->removeFileSource(assetsSource_.get());
 }
 
-// The services layer on the scripted phone side, as the other screens meet it: its networks
-// answer as --ads says, and every analytics call and every call on the ad facade is printed.
-void GameDriver::startScriptedServices() {
-    platform::AdAnswer answer = platform::AdAnswer::Complete;
-    platform::parseAdAnswer(options_.ads, answer);
-    auto scripted = std::make_shared<platform::ScriptedPlatform>(answer);
-    scripted->setObserver([](const platform::ScriptedPlatform::Call& call) {
-        if (call.part != "analytics") return;
-        Json::StreamWriterBuilder writer;
-        writer["indentation"] = "";
-        writer["emitUTF8"] = false;
-        emit(event("analytics").str("call", call.name).raw("args", Json::writeString(writer, call.args)));
-    });
-    platform::install(scripted);
-    AdManagerExt::setObserver([](const std::string& call, const std::string& placement, const std::string&, int result) {
-        JsonObject o = event("ad");
-        o.str("call", call).str("placement", placement);
-        if (call == "result") o.integer("result", result);
-        emit(o);
-    });
-    kerapo::Services::start();
-}
 
 }  // namespace
 
@@ -814,8 +829,8 @@ bool parseGameOptions(const std::vector<std::string>& args, GameOptions& out, st
             if (!number(n)) return err = "--now needs seconds since the epoch", false;
             out.now = n;
         } else if (a == "--ads") {
-            SimServices::Ads ads;
-            if (!value(out.ads) || !SimServices::parseAds(out.ads, ads)) return err = "--ads is complete, abort or nofill", false;
+            platform::AdAnswer ads;
+            if (!value(out.ads) || !platform::parseAdAnswer(out.ads, ads)) return err = "--ads is complete, abort or nofill", false;
         } else if (a == "--lang") {
             if (!number(n) || (n != 0 && n != 1)) return err = "--lang is 0 or 1", false;
             out.lang = static_cast<int>(n);

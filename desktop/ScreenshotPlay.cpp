@@ -1,0 +1,82 @@
+#include "desktop/ScreenshotPlay.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "board/ChessGeometry.h"
+#include "board/ChessLayer.h"
+#include "board/MoveSearch.h"
+#include "desktop/FrontEnd.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/UIWidget.h"
+#include "session/GameMain.h"
+
+namespace desktop {
+namespace {
+
+GameMain* gameOnShow() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren())
+        if (auto* game = dynamic_cast<GameMain*>(child)) return game;
+    return nullptr;
+}
+
+// The visible, enabled widget named `name` drawn on top, or null.
+engine::ui::Widget* findWidget(engine::Node* root, const std::string& name) {
+    if (!root || !root->isVisible()) return nullptr;
+    const auto& children = root->getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (engine::ui::Widget* w = findWidget(*it, name)) return w;
+    auto* w = dynamic_cast<engine::ui::Widget*>(root);
+    return w && w->getName() == name && w->isEnabled() && w->isAncestorsEnabled() ? w : nullptr;
+}
+
+}  // namespace
+
+ScreenshotPlay::ScreenshotPlay(const Options& options) : autoplay_(options.autoplay), presses_(options.presses) {
+    std::stable_sort(presses_.begin(), presses_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+void ScreenshotPlay::afterFrame() {
+    auto* director = engine::Director::getInstance();
+    const double now = director->getTotalTime();
+    while (nextPress_ < presses_.size() && presses_[nextPress_].first <= now) {
+        const std::string& name = presses_[nextPress_++].second;
+        if (engine::ui::Widget* w = findWidget(director->getRunningScene(), name)) {
+            const engine::Rect box = w->getWorldBoundingBox();
+            const float x = box.origin.x + box.size.width / 2, y = box.origin.y + box.size.height / 2;
+            director->injectTouchBegan(0, x, y);
+            director->injectTouchEnded(0, x, y);
+        } else {
+            engine::logWarn("desktop", "--press %s at %.2f s: no such button on show", name.c_str(), now);
+        }
+    }
+    if (autoplay_ && now - lastSwap_ >= 0.4) swapOnce();
+}
+
+void ScreenshotPlay::swapOnce() {
+    GameMain* game = gameOnShow();
+    ChessLayer* board = game ? game->getBoard() : nullptr;
+    if (!board || board->getState() != ChessLayer::STATE_FREE || board->isPaused() || game->getMoves() < 1) return;
+    const BoardModel& model = board->getModel();
+    for (int iy = kBoardRows - 1; iy >= 0; --iy)
+        for (int ix = 0; ix < kBoardCols; ++ix) {
+            const ModelPiece& piece = model.piece({ix, iy});
+            if (!piece.isCandy() || !piece.canTouch()) continue;
+            const auto move = rules::promptCandys(model, {ix, iy});
+            if (move.empty()) continue;
+            const InPos from = move.back();
+            const engine::Vec2 at = board->convertToWorldSpace(geometry::cellCentre(from));
+            const engine::Vec2 d{40.0f * static_cast<float>(ix - from.ix), 40.0f * static_cast<float>(iy - from.iy)};
+            auto* director = engine::Director::getInstance();
+            director->injectTouchBegan(0, at.x, at.y);
+            director->injectTouchMoved(0, at.x + d.x, at.y + d.y);
+            director->injectTouchEnded(0, at.x + d.x, at.y + d.y);
+            lastSwap_ = director->getTotalTime();
+            return;
+        }
+}
+
+}  // namespace desktop
