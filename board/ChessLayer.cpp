@@ -436,9 +436,6 @@ bool ChessLayer::checkFinishStep() { return turn_->finishStep(); }
 
 void ChessLayer::setStepFlag(bool on) { turn_->setStepFlag(on); }
 
-
-
-
 // ---- Touches and swaps ------------------------------------------------------------------------
 
 bool ChessLayer::onTouchBegan(Touch* touch, Event*) { return swap_->touchBegan(convertToNodeSpace(touch->getLocation())); }

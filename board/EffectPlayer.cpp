@@ -162,7 +162,9 @@ void EffectPlayer::playEvent(const EventBatch& batch, const BoardEvent& e) {
                               : e.kind == KIND_GHOST ? ModelPiece::ghost(e.color)
                                                      : ModelPiece::candy(e.color, e.kind);
             made.id = e.a;
-            const Vec2 at = node ? node->getPosition() : BoardView::restPosition(cell, made.kind);
+            // The new piece stands on its cell, also when the old one was still on its way there
+            // (a paper group that merges as its swap ends).
+            const Vec2 at = BoardView::restPosition(cell, made.kind);
             if (reason == ReplaceReason::GemTurned) {
                 boardfx::playSound("sounds/SFX/gem_to_candy.mp3");
                 boardfx::playAnimation(&board_, {"armature/wenhao/wenhao.plist", "", {}, false, true}, at, 3);
@@ -189,9 +191,7 @@ void EffectPlayer::playEvent(const EventBatch& batch, const BoardEvent& e) {
                 break;
             }
             if (node) view.removeNode(node);
-            const bool ghost = made.kind == KIND_GHOST;
-            view.put(fresh, made, cell, ghost ? BoardView::restPosition(cell, KIND_GHOST) : at,
-                     ghost ? 1 : geometry::zOrderOfKind(made.kind));
+            view.put(fresh, made, cell, at, made.kind == KIND_GHOST ? 1 : geometry::zOrderOfKind(made.kind));
             break;
         }
 
