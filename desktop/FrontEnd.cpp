@@ -334,11 +334,20 @@ int FrontEnd::runOffscreen() {
     renderer.setPlacement(placementOf(*view));
     const Placement placement = placementOf(*view);
     surface.bind();
-    engine::Scene* scene = makeFirstScene();
-    if (!scene) return 2;
     // With --autoplay every frame is drawn as the window draws it (what changed, over the last
-    // frame), so the picture after a long play is what the window would show.
-    if (options_.autoplay) director->setRenderer(&renderer);
+    // frame), so the picture after a long play is what the window would show. Without it the
+    // frames before the one taken are not drawn, but the game must know that it is seen (the
+    // board makes its looks only then).
+    struct Unseen : engine::Renderer {
+        void drawColorRect(const engine::Rect&, const engine::AffineTransform&, const engine::Color4B&) override {}
+        void drawSprite(const engine::Sprite&, const engine::AffineTransform&) override {}
+    } unseen;
+    director->setRenderer(options_.autoplay ? static_cast<engine::Renderer*>(&renderer) : &unseen);
+    engine::Scene* scene = makeFirstScene();
+    if (!scene) {
+        director->setRenderer(nullptr);
+        return 2;
+    }
     director->runWithScene(scene);
     // Frame by frame: the scripted input, each at its moment, presses of named buttons, and the
     // simple player of --autoplay.
