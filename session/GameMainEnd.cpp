@@ -179,6 +179,8 @@ void GameMain::showGameWin() {
         SessionServices::get()->open("level_win");
         return;
     }
+    // The level is over: nothing on the board under the panel moves again (hint, idle loops).
+    board->pauseSubtree();
     GameWinLayer* panel = GameWinLayer::create(this, level);
     if (panel) {
         addChild(panel, 2, TAG_END_PANEL);
@@ -238,6 +240,7 @@ void GameMain::addGameFailed() {
     SessionServices::get()->failLevel(std::to_string(level), "");
     sessionState = STATE_OVER;
     takeEnergy();
+    board->pauseSubtree();  // over: the board under the panel rests
     GameFailedLayer* panel = GameFailedLayer::create(this, level);
     if (panel) addChild(panel, 2, TAG_END_PANEL);
     const std::string key = "level_" + std::to_string(level);

@@ -1,5 +1,6 @@
 // The game screen: set-up, goals, scoring and stars, the end-of-step decision, and bad input.
 #include "board/Candy.h"
+#include "engine/ActionInterval.h"
 #include "engine/UIImageView.h"
 #include "session/CChildren.h"
 #include "tests/session/SessionFixture.h"
@@ -121,6 +122,20 @@ TEST_F(GameMainTest, ALevelWithoutGoalsIsWonAtTheFirstRest) {
     runUntil([&] { return game->getSessionState() == GameMain::STATE_OVER; }, 5);
     EXPECT_EQ(decisions, std::vector<bool>{true});
     EXPECT_EQ(game->getMovesMade(), 0);
+}
+
+TEST_F(GameMainTest, UnderTheEndPanelTheBoardRests) {
+    writeLevels({redMoveLevel(10, {})});
+    GameMain* game = open(1);
+    // An idle loop of a piece, as ghosts and cannons have.
+    engine::Node* piece = game->getBoard()->getCandyByInPos(2, 2);
+    ASSERT_NE(piece, nullptr);
+    piece->runAction(engine::RepeatForever::create(engine::RotateBy::create(0.5f, 90)));
+    runUntil([&] { return panel(game, GameMain::TAG_END_PANEL) != nullptr; }, 10);
+    ASSERT_NE(panel(game, GameMain::TAG_END_PANEL), nullptr);
+    const float angle = piece->getRotation();
+    advance(1.0);
+    EXPECT_FLOAT_EQ(piece->getRotation(), angle);
 }
 
 TEST_F(GameMainTest, RunningOutOfMovesLosesAndOffersFiveMore) {
