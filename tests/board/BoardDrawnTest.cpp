@@ -85,6 +85,11 @@ protected:
         MapsLoader loader;
         ASSERT_TRUE(loader.loadMapJsData(level, MapsLoader::mapPath(number)));
         level.moves = 1000000;
+        // A board of its own, as the game gives each level (a board laid out again keeps its
+        // ropes).
+        board->removeFromParent();
+        board = ChessLayer::create();
+        director->getRunningScene()->addChild(board);
         board->loadMap(level);
         board->setHandlerDelegate(&rec);
         board->onStart();
