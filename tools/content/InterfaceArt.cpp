@@ -428,8 +428,20 @@ void addInterfacePainters(PainterTable& t) {
     t["GUI/map/btn_activity.png"] = [](Canvas& c) { paintRoundButton(c, rgb(250, 90, 200), Icon::Flag); };
     t["GUI/map/btn_rank.png"] = [](Canvas& c) { paintRoundButton(c, rgb(240, 180, 20), Icon::Crown); };
     t["GUI/lever/level_rotary_free.png"] = [](Canvas& c) {
+        // The wheel button with a "free" sticker on its upper right, clear of the wheel itself
+        // and of the button's title under it.
         paintRoundButton(c, rgb(160, 90, 240), Icon::Wheel);
-        drawText(c, "免费", c.width() * 0.5f, c.height() * 0.8f, label(22, rgb(255, 255, 255), rgb(255, 230, 120), kRaspberryDark));
+        const float w = float(c.width());
+        Sdf sticker = roundRect(w - 50, 4, w - 2, 28, 12);
+        GlossStyle st;
+        st.size = 12;
+        st.outline = 1.5f;
+        st.shadow = 0.3f;
+        st.gloss = 0.5f;
+        glossyBody(c, sticker, rgb(255, 70, 100), rgb(130, 10, 40), st);
+        TextStyle text = label(16, rgb(255, 255, 255), rgb(255, 240, 190), kRaspberryDark);
+        text.outlineWidth = 1.5f;
+        drawText(c, "免费", w - 26, 16, text);
     };
 
     // ---- The home screen -----------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "tools/content/LineBreak.h"
 #include "tools/content/PaintKit.h"
 #include "tools/content/Shapes.h"
 
@@ -13,63 +14,10 @@ namespace content {
 
 namespace {
 
-// UTF-8 characters of a text, each as its own string.
-std::vector<std::string> characters(const std::string& s) {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        const size_t n = c < 0x80 ? 1 : c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4;
-        out.push_back(s.substr(i, n));
-        i += n;
-    }
-    return out;
-}
-
 int widthOf(TTF_Font* font, const std::string& s) {
     int w = 0, h = 0;
     TTF_SizeUTF8(font, s.c_str(), &w, &h);
     return w;
-}
-
-// The text broken into lines that are at most `width` pixels wide; false when a single word
-// is wider.
-bool wrap(TTF_Font* font, const std::string& text, bool cjk, int width, std::vector<std::string>& lines) {
-    lines.clear();
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t bar = text.find('|', start);
-        const std::string para = text.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-        // Pieces that may not be split: words, or single characters in Chinese.
-        std::vector<std::string> pieces;
-        if (cjk) {
-            pieces = characters(para);
-        } else {
-            size_t i = 0;
-            while (i < para.size()) {
-                size_t sp = para.find(' ', i);
-                pieces.push_back(para.substr(i, sp == std::string::npos ? std::string::npos : sp - i));
-                if (sp == std::string::npos) break;
-                i = sp + 1;
-            }
-        }
-        std::string line;
-        for (const std::string& piece : pieces) {
-            // Spaces that open a line are kept, so that a line can leave room for a number.
-            const std::string joined = line.empty() && !piece.empty() ? piece : line + (cjk ? "" : " ") + piece;
-            if (widthOf(font, joined) <= width) {
-                line = joined;
-                continue;
-            }
-            if (line.empty()) return false;
-            lines.push_back(line);
-            line = piece;
-            if (widthOf(font, line) > width) return false;
-        }
-        lines.push_back(line);
-        if (bar == std::string::npos) break;
-        start = bar + 1;
-    }
-    return true;
 }
 
 bool hasNonAscii(const std::string& s) {
@@ -107,7 +55,7 @@ bool paintText(const FontSources& fonts, const std::string& style, const std::st
         }
         std::vector<std::string> lines;
         const int lineHeight = TTF_FontLineSkip(font);
-        if (!wrap(font, text, cjk, maxWidth, lines) || lineHeight * static_cast<int>(lines.size()) > maxHeight) {
+        if (!breakLines(text, cjk, maxWidth, [font](const std::string& t) { return widthOf(font, t); }, lines) || lineHeight * static_cast<int>(lines.size()) > maxHeight) {
             TTF_CloseFont(font);
             continue;
         }
