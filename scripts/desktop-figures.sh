@@ -11,6 +11,9 @@ build=${1:-build}
 repeats=${2:-3}
 tivra="$build/desktop/tivra"
 cores=${TIVRA_CORES:-0,1}
+# The player's data of these runs stays out of the user's own folder.
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
 
 # Mean of the timeline's seconds FROM..TO (inclusive, counted from the first frame).
 phase() {
@@ -23,7 +26,7 @@ phase() {
 field() { sed "s/.*\"$2\":\([^,}]*\).*/\1/" <<<"$1"; }
 
 run() {
-  SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1400x24" \
+  rm -rf "$data"/* && TIVRA_WRITABLE_PATH="$data/" SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1400x24" \
     taskset -c "$cores" "$tivra" "$@" --stats 2>/dev/null | tail -n 1
 }
 

@@ -160,10 +160,16 @@ TEST(Window, ARunUnderXvfbDrawsAndReportsItsFigures) {
     // Under the sanitizers the window's system libraries (D-Bus, the GL driver) keep what they
     // allocate to the end: the game's own leaks are checked off-screen.
     const char* asan = std::getenv("ASAN_OPTIONS");
+    // The player's data in a folder of the test, not the user's.
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("tivra-window-data-" + std::to_string(::getpid()))).string();
     const std::string cmd = "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0 SDL_AUDIODRIVER=dummy " +
-                            "xvfb-run -a -s '-screen 0 1280x1400x24' " + std::string(TIVRA_BINARY_DIR) +
-                            "/desktop/tivra --level 1 --run-for 2 --autoplay --stats > " + out + " 2> /dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+                            "TIVRA_WRITABLE_PATH='" + folder + "' xvfb-run -a -s '-screen 0 1280x1400x24' " +
+                            std::string(TIVRA_BINARY_DIR) + "/desktop/tivra --level 1 --run-for 2 --autoplay --stats > " +
+                            out + " 2> /dev/null";
+    const int status = std::system(cmd.c_str());
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(status, 0);
     engine::Data data = engine::FileUtils::getInstance()->getDataFromFile(out);
     std::filesystem::remove(out);
     const std::string json(data.begin(), data.end());
