@@ -128,6 +128,7 @@ public:
 
     // ---- engine::Renderer -------------------------------------------------------------------
 
+    void beginScene() override { beginFrame(); }
     void beginNode(const engine::Node& node) override { lists_[current_].setNode(&node); }
     void drawColorRect(const engine::Rect& rect, const engine::AffineTransform& nodeToWorld,
                        const engine::Color4B& color) override;
