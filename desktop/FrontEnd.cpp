@@ -94,7 +94,9 @@ std::string usageText() {
            "  --stats            prints frame, CPU and memory figures at the end, one JSON line\n"
            "  --fit MODE         letterbox (the window's default: proportions kept, a backdrop\n"
            "                     around) or exact (stretched over the window; screenshots' default)\n"
-           "  --redraw MODE      changed (only what changed on the screen, the default) or full\n";
+           "  --redraw MODE      changed (only what changed on the screen, the default) or full\n"
+           "  --board-only       with --level: the board alone, without the game screen (for\n"
+           "                     measuring the board's own drawing)\n";
 }
 
 bool parseScriptedInput(const std::string& text, ScriptedInput& out) {
@@ -165,6 +167,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
             options.showHelp = true;
         } else if (a == "--mute") {
             options.mute = true;
+        } else if (a == "--board-only") {
+            options.boardOnly = true;
         } else if (a == "--autoplay") {
             options.autoplay = true;
         } else if (a == "--press") {

@@ -50,7 +50,8 @@ TEST(Options, ReadTheCommandLineAndRefuseWhatTheyCannotRead) {
     ASSERT_TRUE(parseOptions({"--fit", "exact", "--redraw", "full"}, drawing, error)) << error;
     EXPECT_EQ(drawing.fit, Fit::Exact);
     EXPECT_EQ(drawing.redraw, RedrawMode::Full);
-    ASSERT_TRUE(parseOptions({"--fit", "letterbox", "--redraw", "changed"}, drawing, error)) << error;
+    ASSERT_TRUE(parseOptions({"--fit", "letterbox", "--redraw", "changed", "--board-only"}, drawing, error)) << error;
+    EXPECT_TRUE(drawing.boardOnly);
     EXPECT_EQ(drawing.fit, Fit::Letterbox);
     EXPECT_EQ(drawing.redraw, RedrawMode::ChangedRegions);
 
