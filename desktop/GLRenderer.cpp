@@ -864,12 +864,18 @@ bool GLRenderer::keepCache(const Placement& placement, bool lost, size_t samePre
     stableMin_ = SIZE_MAX;
     stableFrames_ = 0;
     if (p <= (cacheValid_ ? cachePieces_ : 0)) return cacheValid_;
-    if (!cache_.resize(placement.width, placement.height)) return cacheValid_ = false;
+    // A stencil only when the cached pieces hold a clip.
+    Span span;
+    span.endVertex = p < pieces.size() ? pieces[p].first : static_cast<uint32_t>(recorded().vertices().size());
+    bool clips = false;
+    for (const DrawCommand& c : recorded().commands()) {
+        if (c.first >= span.endVertex) break;
+        clips = clips || c.kind == DrawCommand::Kind::ClipBegin;
+    }
+    if (!cache_.resize(placement.width, placement.height, clips)) return cacheValid_ = false;
     boundTexture_ = 0;  // making the texture bound it
     glBindFramebuffer(GL_FRAMEBUFFER, cache_.framebuffer());
     target_ = cache_.framebuffer();
-    Span span;
-    span.endVertex = p < pieces.size() ? pieces[p].first : static_cast<uint32_t>(recorded().vertices().size());
     drawPass({0, 0, placement.width, placement.height}, placement, span, false);
     target_ = destination;
     glBindFramebuffer(GL_FRAMEBUFFER, destination);
