@@ -6,6 +6,8 @@
 #include <fstream>
 #include <set>
 
+#include <unistd.h>
+
 #include "board/CRope.h"
 #include "tests/board/BoardFixture.h"
 
@@ -202,7 +204,8 @@ TEST_F(BoardTest, RefillWaitsTheFallDelayOfTheLastGroup) {
 // ---- Spawn sheets the factory cannot fully read -----------------------------------------------
 
 TEST_F(BoardTest, SheetWithUnknownWordsDropsWhatTheWordsAllowAndSaysSo) {
-    const std::filesystem::path sheet = std::filesystem::temp_directory_path() / "tivra_board_sheet_words.json";
+    const std::filesystem::path sheet = std::filesystem::temp_directory_path() /
+                                                ("tivra_board_sheet_words_" + std::to_string(getpid()) + ".json");
     std::ofstream(sheet) << R"([["banana_red", "candy_pink", "gem"], ["banana_red", "candy_pink", "gem"]])";
     load({".0 .0 .0 c1 c2 c3"});
     LogCapture log;

@@ -22,11 +22,19 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
 
 const fs::path kDir = fs::path(TIVRA_SOURCE_DIR) / "tests" / "sim";
+
+// A file in the temporary folder that no other test process uses at the same time (tests run
+// in parallel, also from other build folders).
+fs::path scratchPath(const std::string& name) {
+    return fs::temp_directory_path() / (std::to_string(getpid()) + "_" + name);
+}
 
 struct Scenario {
     std::string name, level, sheet;
@@ -101,7 +109,7 @@ bool matches(const Json::Value& line, const Json::Value& expected) {
 }
 
 std::vector<Json::Value> runSim(const Scenario& s, std::string& raw) {
-    const fs::path commands = fs::temp_directory_path() / ("tivra_sim_" + s.name + ".txt");
+    const fs::path commands = scratchPath("tivra_sim_" + s.name + ".txt");
     {
         std::ofstream out(commands);
         for (const std::string& c : s.commands) out << c << "\n";
@@ -160,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, SimScenario, ::testing::ValuesIn(scenarioNam
 
 // The whole output of one run of the simulator with `args` and `input` on standard input.
 std::string runSimRaw(const std::string& args, const std::string& input) {
-    const fs::path commands = fs::temp_directory_path() / "tivra_sim_raw.txt";
+    const fs::path commands = scratchPath("tivra_sim_raw.txt");
     std::ofstream(commands, std::ios::binary) << input;
     const std::string cmd = std::string("'") + TIVRA_SIM_EXE + "' " + args + " < '" + commands.string() + "' 2>/dev/null";
     std::string out;
@@ -210,9 +218,9 @@ TEST(SimCli, HelpPrintsTheUsage) {
 }
 
 TEST(SimCli, MissingBrokenOrEmptyLevelIsReportedAndExits) {
-    const fs::path broken = fs::temp_directory_path() / "tivra_sim_broken.json";
+    const fs::path broken = scratchPath("tivra_sim_broken.json");
     std::ofstream(broken) << "{\"_DataRoot\": {\"maps\": [";
-    const fs::path empty = fs::temp_directory_path() / "tivra_sim_empty.json";
+    const fs::path empty = scratchPath("tivra_sim_empty.json");
     std::ofstream{empty};
     for (const std::string& level : {std::string("/nonexistent/Map_1.json"), broken.string(), empty.string()}) {
         const std::string cmd = std::string("echo quit | '") + TIVRA_SIM_EXE + "' --level '" + level + "' 2>/dev/null";
