@@ -8,6 +8,7 @@ void DrawList::clear() {
     pieces_.clear();
     scopes_.clear();
     openScopes_.clear();
+    occurrences_.clear();
     node_ = nullptr;
     newPiece_ = true;
 }
@@ -28,7 +29,7 @@ void DrawList::append(const DrawState& state, const DrawVertex* vertices, size_t
         pieces_.back().scope != scope || pieces_.back().first + pieces_.back().count != at) {
         DrawPiece piece;
         piece.node = node_;
-        piece.occurrence = !pieces_.empty() && pieces_.back().node == node_ ? pieces_.back().occurrence + 1 : 0;
+        piece.occurrence = occurrences_[node_]++;
         piece.state = state;
         piece.scope = scope;
         piece.first = at;

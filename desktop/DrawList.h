@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace desktop {
@@ -80,7 +81,7 @@ struct ClipScope {
 // The vertices one node drew with one state in one clip scope.
 struct DrawPiece {
     const void* node = nullptr;
-    uint32_t occurrence = 0;  // pieces the node drew just before this one
+    uint32_t occurrence = 0;  // pieces the node drew before this one in the frame
     DrawState state;
     int32_t scope = -1;
     uint32_t first = 0, count = 0;
@@ -116,6 +117,9 @@ private:
     std::vector<DrawPiece> pieces_;
     std::vector<ClipScope> scopes_;
     std::vector<int32_t> openScopes_;
+    // Pieces each node drew so far: a node may draw in two places (a clip's stencil is often
+    // drawn as a picture too), and each piece must be known apart.
+    std::unordered_map<const void*, uint32_t> occurrences_;
     const void* node_ = nullptr;
     bool newPiece_ = true;  // the next vertices start a piece even when the state is the same
 };

@@ -14,9 +14,11 @@ public:
     FrameTexture(const FrameTexture&) = delete;
     FrameTexture& operator=(const FrameTexture&) = delete;
 
-    // Makes (or remakes, when the size differs) the buffers; false (logged) when the driver
-    // cannot make a complete framebuffer of that size.
-    bool resize(int width, int height);
+    // Makes (or remakes, when the size or the need of a stencil differs) the buffers; false
+    // (logged) when the driver cannot make a complete framebuffer of that size. Without a
+    // stencil the texture alone is made (what drawing without clips needs: 4 bytes a pixel,
+    // not 8).
+    bool resize(int width, int height, bool stencil = true);
     void release();
     bool ready() const { return framebuffer_ != 0; }
     int width() const { return width_; }
@@ -27,6 +29,7 @@ public:
 private:
     unsigned framebuffer_ = 0, texture_ = 0, depthStencil_ = 0;
     int width_ = 0, height_ = 0;
+    bool stencil_ = false;
 };
 
 }  // namespace desktop

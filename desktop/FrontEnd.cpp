@@ -31,6 +31,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 constexpr float kIdleTick = 0.05f;  // the board's own update interval
 constexpr float kLongestStep = 0.1f;
+constexpr double kVisitAtLeastEvery = 0.5;  // seconds, even when nothing said it changed
 
 using Clock = std::chrono::steady_clock;
 // Close to the process start: static initialisation runs before main.
@@ -93,7 +94,9 @@ std::string usageText() {
            "  --stats            prints frame, CPU and memory figures at the end, one JSON line\n"
            "  --fit MODE         letterbox (the window's default: proportions kept, a backdrop\n"
            "                     around) or exact (stretched over the window; screenshots' default)\n"
-           "  --redraw MODE      changed (only what changed on the screen, the default) or full\n";
+           "  --redraw MODE      changed (only what changed on the screen, the default) or full\n"
+           "  --board-only       with --level: the board alone, without the game screen (for\n"
+           "                     measuring the board's own drawing)\n";
 }
 
 bool parseScriptedInput(const std::string& text, ScriptedInput& out) {
@@ -164,6 +167,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
             options.showHelp = true;
         } else if (a == "--mute") {
             options.mute = true;
+        } else if (a == "--board-only") {
+            options.boardOnly = true;
         } else if (a == "--autoplay") {
             options.autoplay = true;
         } else if (a == "--press") {
@@ -334,11 +339,20 @@ int FrontEnd::runOffscreen() {
     renderer.setPlacement(placementOf(*view));
     const Placement placement = placementOf(*view);
     surface.bind();
-    engine::Scene* scene = makeFirstScene();
-    if (!scene) return 2;
     // With --autoplay every frame is drawn as the window draws it (what changed, over the last
-    // frame), so the picture after a long play is what the window would show.
-    if (options_.autoplay) director->setRenderer(&renderer);
+    // frame), so the picture after a long play is what the window would show. Without it the
+    // frames before the one taken are not drawn, but the game must know that it is seen (the
+    // board makes its looks only then).
+    struct Unseen : engine::Renderer {
+        void drawColorRect(const engine::Rect&, const engine::AffineTransform&, const engine::Color4B&) override {}
+        void drawSprite(const engine::Sprite&, const engine::AffineTransform&) override {}
+    } unseen;
+    director->setRenderer(options_.autoplay ? static_cast<engine::Renderer*>(&renderer) : &unseen);
+    engine::Scene* scene = makeFirstScene();
+    if (!scene) {
+        director->setRenderer(nullptr);
+        return 2;
+    }
     director->runWithScene(scene);
     // Frame by frame: the scripted input, each at its moment, presses of named buttons, and the
     // simple player of --autoplay.
@@ -415,7 +429,12 @@ int FrontEnd::runWindowed() {
         engine::AudioEngine::getInstance()->setBackend(std::move(audio));
 
         director->setRenderer(&renderer);
+        // A screen at rest costs no visit of its tree; a visit now and then anyway keeps a change
+        // that forgot to say so from showing late by more than that.
+        director->setDrawOnlyChanges(true);
         director->runWithScene(makeFirstScene());
+        double lastVisitCheck = 0;
+        Placement lastPlacement;
 
         bool mouseDown = false, background = false, mustDraw = true, exposed = false, moving = true;
         auto last = Clock::now();
@@ -569,7 +588,10 @@ int FrontEnd::runWindowed() {
             if (elapsed < interval * 0.9f && !input && !mustDraw) continue;
             last = now;
             // An uncovered window shows its kept back buffer again; one that swaps draws anew.
-            if (exposed && !window.presentAgain()) renderer.forgetDrawnFrame();
+            if (exposed && !window.presentAgain()) {
+                renderer.forgetDrawnFrame();
+                director->requestDraw();
+            }
             exposed = mustDraw = false;
             LoopStats::Pass pass;
             pass.wallSeconds = elapsed;
@@ -577,8 +599,12 @@ int FrontEnd::runWindowed() {
             fitView();
             const Placement placement = placementOf(*view);
             renderer.setPlacement(placement);
+            if (!(placement == lastPlacement) || sinceStart - lastVisitCheck >= kVisitAtLeastEvery) {
+                director->requestDraw();
+                lastPlacement = placement;
+                lastVisitCheck = sinceStart;
+            }
             const auto stepStart = Clock::now();
-            renderer.beginFrame();
             director->step(std::min(elapsed, kLongestStep));
             const auto drawStart = Clock::now();
             pass.stepMs = std::chrono::duration<double, std::milli>(drawStart - stepStart).count();

@@ -680,14 +680,21 @@ void GLRenderer::beginDrawing(const Placement& placement) {
 // A quad over the whole framebuffer: the backdrop's gradient (Textured, on the white texel) or
 // a frame texture copied pixel for pixel.
 void GLRenderer::drawScreenQuad(Program program, unsigned texture, const engine::Color4B& top,
-                                const engine::Color4B& bottom, const Placement& placement) {
+                                const engine::Color4B& bottom, const Placement& placement, const PixelRect* area) {
     const float w = static_cast<float>(placement.width), h = static_cast<float>(placement.height);
     const bool copy = texture != atlas_->whiteTexture();
-    const float u0 = copy ? 0 : atlas_->whiteU(), v0 = copy ? 0 : atlas_->whiteV();
-    const float u1 = copy ? 1 : u0, v1 = copy ? 1 : v0;
+    // A copy covers only its rectangle (pixel for pixel, so exact wherever it stands); the
+    // backdrop's gradient always spans the whole framebuffer.
+    const PixelRect all{0, 0, placement.width, placement.height};
+    const PixelRect& r = copy && area ? *area : all;
+    const float x0 = static_cast<float>(r.x0), y0 = static_cast<float>(r.y0);
+    const float x1 = static_cast<float>(r.x1), y1 = static_cast<float>(r.y1);
+    const float u0 = copy ? x0 / w : atlas_->whiteU(), v0 = copy ? y0 / h : atlas_->whiteV();
+    const float u1 = copy ? x1 / w : u0, v1 = copy ? y1 / h : v0;
     const uint8_t lo[4] = {bottom.r, bottom.g, bottom.b, 255}, hi[4] = {top.r, top.g, top.b, 255};
-    const DrawVertex quad[6] = {vertexAt({0, 0}, u0, v0, lo), vertexAt({w, 0}, u1, v0, lo), vertexAt({0, h}, u0, v1, hi),
-                                vertexAt({0, h}, u0, v1, hi), vertexAt({w, 0}, u1, v0, lo), vertexAt({w, h}, u1, v1, hi)};
+    const DrawVertex quad[6] = {vertexAt({x0, y0}, u0, v0, lo), vertexAt({x1, y0}, u1, v0, lo),
+                                vertexAt({x0, y1}, u0, v1, hi), vertexAt({x0, y1}, u0, v1, hi),
+                                vertexAt({x1, y0}, u1, v0, lo), vertexAt({x1, y1}, u1, v1, hi)};
     bindVertices(quadBuffer_);
     glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
     useProgram(copy ? kCopyProgram : static_cast<int>(program), Space::Pixels, placement);
@@ -709,7 +716,7 @@ void GLRenderer::copyFrame(const FrameTexture& from, const PixelRect& rect, cons
     if (!canBlit_ || target_ == 0) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(rect.x0, rect.y0, rect.width(), rect.height());
-        drawScreenQuad(Program::Textured, from.texture(), {}, {}, placement);
+        drawScreenQuad(Program::Textured, from.texture(), {}, {}, placement, &rect);
         return;
     }
     glDisable(GL_SCISSOR_TEST);  // a scissored blit takes the slow path
@@ -857,12 +864,18 @@ bool GLRenderer::keepCache(const Placement& placement, bool lost, size_t samePre
     stableMin_ = SIZE_MAX;
     stableFrames_ = 0;
     if (p <= (cacheValid_ ? cachePieces_ : 0)) return cacheValid_;
-    if (!cache_.resize(placement.width, placement.height)) return cacheValid_ = false;
+    // A stencil only when the cached pieces hold a clip.
+    Span span;
+    span.endVertex = p < pieces.size() ? pieces[p].first : static_cast<uint32_t>(recorded().vertices().size());
+    bool clips = false;
+    for (const DrawCommand& c : recorded().commands()) {
+        if (c.first >= span.endVertex) break;
+        clips = clips || c.kind == DrawCommand::Kind::ClipBegin;
+    }
+    if (!cache_.resize(placement.width, placement.height, clips)) return cacheValid_ = false;
     boundTexture_ = 0;  // making the texture bound it
     glBindFramebuffer(GL_FRAMEBUFFER, cache_.framebuffer());
     target_ = cache_.framebuffer();
-    Span span;
-    span.endVertex = p < pieces.size() ? pieces[p].first : static_cast<uint32_t>(recorded().vertices().size());
     drawPass({0, 0, placement.width, placement.height}, placement, span, false);
     target_ = destination;
     glBindFramebuffer(GL_FRAMEBUFFER, destination);

@@ -128,6 +128,7 @@ public:
 
     // ---- engine::Renderer -------------------------------------------------------------------
 
+    void beginScene() override { beginFrame(); }
     void beginNode(const engine::Node& node) override { lists_[current_].setNode(&node); }
     void drawColorRect(const engine::Rect& rect, const engine::AffineTransform& nodeToWorld,
                        const engine::Color4B& color) override;
@@ -190,7 +191,7 @@ private:
     void drawPass(const PixelRect& rect, const Placement& placement, const Span& span, bool overCache);
     void drawCommands(const PixelRect& rect, const Placement& placement, const Span& span);
     void drawScreenQuad(Program program, unsigned texture, const engine::Color4B& top, const engine::Color4B& bottom,
-                        const Placement& placement);
+                        const Placement& placement, const PixelRect* area = nullptr);
     // Binds a program (an index of programs_) with the transform of `space`.
     void useProgram(int program, Space space, const Placement& placement);
     void useBlend(Blend blend);

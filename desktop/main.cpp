@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "desktop/DemoPlay.h"
 #include "desktop/FrontEnd.h"
 #include "engine/UserDefault.h"
 #include "desktop/GameScene.h"
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
     AppDelegate app(options.language);
     if (!options.openLevel) {
         frontEnd.setSceneFactory([&app](const desktop::Options&) { return app.startUp(); });
+    } else if (options.boardOnly) {
+        // The level's board alone, to measure what the board's own drawing costs.
+        frontEnd.setSceneFactory([](const desktop::Options& o) { return desktop::createBoardDemoScene(o.level); });
     } else {
         // The game's start-up, then the game screen of the level (a bot's play skips lessons).
         frontEnd.setSceneFactory([&app](const desktop::Options& o) {

@@ -33,6 +33,7 @@ std::string Bone::getDisplayPath() const {
 
 void Bone::setPose(const BonePose& pose) {
     pose_ = pose;
+    noteDrawChange();  // the picture shown may change with no transform changing
     applyPose();
 }
 

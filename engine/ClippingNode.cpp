@@ -37,6 +37,7 @@ void ClippingNode::setStencil(Node* stencil) {
         stencil_->release();
     }
     stencil_ = stencil;
+    noteDrawChange();
     if (ownsStencilLifecycle() && isRunning() && !stencil_->isRunning()) {
         stencil_->onEnter();
         stencil_->onEnterTransitionDidFinish();

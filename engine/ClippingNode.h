@@ -36,10 +36,16 @@ public:
     void setStencil(Node* stencil);
     // Alpha above which a stencil pixel counts, 0 to 1; 1 counts every drawn quad.
     float getAlphaThreshold() const { return alphaThreshold_; }
-    void setAlphaThreshold(float threshold) { alphaThreshold_ = threshold; }
+    void setAlphaThreshold(float threshold) {
+        alphaThreshold_ = threshold;
+        noteDrawChange();
+    }
     // Shows the children outside the stencil instead of inside.
     bool isInverted() const { return inverted_; }
-    void setInverted(bool inverted) { inverted_ = inverted; }
+    void setInverted(bool inverted) {
+        inverted_ = inverted;
+        noteDrawChange();
+    }
 
     // ---- Node -------------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "engine/GLView.h"
 #include "engine/Log.h"
 #include "engine/Ref.h"
+#include "engine/Renderer.h"
 #include "engine/Scene.h"
 
 namespace engine {
@@ -58,6 +59,8 @@ void Director::resetForTests() {
     d->paused_ = false;
     d->ended_ = false;
     d->renderer_ = nullptr;
+    d->drawOnlyChanges_ = false;
+    d->drawRequested_ = true;
     d->appDelegate_ = nullptr;
     d->scheduler_.setTimeScale(1.0f);
     d->designSize_ = {640, 1136};
@@ -77,6 +80,7 @@ void Director::runWithScene(Scene* scene) {
     }
     scene->retain();
     runningScene_ = scene;
+    Node::noteDrawChange();
     scene->onEnter();
     scene->onEnterTransitionDidFinish();
 }
@@ -106,6 +110,7 @@ void Director::swapScene() {
         old->cleanup();
     }
     runningScene_ = next;  // keeps the reference replaceScene took
+    Node::noteDrawChange();
     if (old) old->release();
     next->onEnter();
     next->onEnterTransitionDidFinish();
@@ -142,7 +147,13 @@ void Director::step(float dt) {
         actionManager_.update(dt);
     }
     swapScene();
-    if (renderer_ && runningScene_) runningScene_->visit(renderer_, AffineTransform::identity());
+    if (renderer_ && runningScene_ &&
+        (!drawOnlyChanges_ || drawRequested_ || Node::getDrawRevision() != drawnRevision_)) {
+        renderer_->beginScene();
+        runningScene_->visit(renderer_, AffineTransform::identity());
+        drawnRevision_ = Node::getDrawRevision();  // what the visit itself changed included
+        drawRequested_ = false;
+    }
     AutoreleasePool::getInstance().clear();
 }
 

@@ -121,6 +121,13 @@ public:
     // Drawing: null (the default) draws nothing. Not owned.
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
     Renderer* getRenderer() const { return renderer_; }
+    // With this on, a step visits the tree only when something that decides the picture changed
+    // since the last visit (`Node::getDrawRevision`) or a visit was asked for, so a screen at
+    // rest costs no visit and the renderer keeps its last frame. Off by default.
+    void setDrawOnlyChanges(bool on) { drawOnlyChanges_ = on; }
+    // The next step visits the tree whatever changed (the window's size changed, or now and then
+    // to be sure).
+    void requestDraw() { drawRequested_ = true; }
 
     // ---- Injected input (design coordinates, y up) -----------------------------------------
 
@@ -147,6 +154,9 @@ private:
     Scene* runningScene_ = nullptr;  // retained
     Scene* nextScene_ = nullptr;     // retained
     Renderer* renderer_ = nullptr;
+    bool drawOnlyChanges_ = false;
+    bool drawRequested_ = true;
+    uint64_t drawnRevision_ = 0;  // Node::getDrawRevision() at the last visit
     GLView* view_ = nullptr;  // retained
     double animationInterval_ = 1.0 / 60;
     ApplicationDelegate* appDelegate_ = nullptr;

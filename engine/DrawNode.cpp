@@ -69,6 +69,7 @@ DrawNode* DrawNode::create() {
 }
 
 void DrawNode::addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4B& color) {
+    noteDrawChange();
     corners_.push_back({a, color});
     corners_.push_back({b, color});
     corners_.push_back({c, color});

@@ -39,7 +39,10 @@ public:
     // A one-point-wide line.
     void drawLine(const Vec2& from, const Vec2& to, const Color4F& color) { drawSegment(from, to, 0.5f, color); }
     // Forgets every shape.
-    void clear() { corners_.clear(); }
+    void clear() {
+        corners_.clear();
+        noteDrawChange();
+    }
 
     // The triangles drawn, three corners each, in node space.
     const std::vector<ColorVertex>& getTriangles() const { return corners_; }

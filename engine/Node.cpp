@@ -98,6 +98,7 @@ void Node::insertChild(Node* child, int localZOrder) {
     child->orderOfArrival_ = gNextArrival++;
     children_.push_back(child);
     reorderDirty_ = true;
+    noteDrawChange();
     if (running_) {
         child->onEnter();
         if (child->parent_ == this && running_) child->onEnterTransitionDidFinish();
@@ -116,6 +117,7 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
     (void)index;
     children_.erase(it);
     child->parent_ = nullptr;
+    noteDrawChange();
     child->release();
 }
 
@@ -194,6 +196,7 @@ void Node::setLocalZOrder(int z) {
     if (z == localZOrder_) return;
     localZOrder_ = z;
     if (parent_) parent_->reorderDirty_ = true;
+    noteDrawChange();
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {
@@ -204,6 +207,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     child->orderOfArrival_ = gNextArrival++;
     child->localZOrder_ = localZOrder;
     reorderDirty_ = true;
+    noteDrawChange();
 }
 
 // ---- Transform ------------------------------------------------------------------------------

@@ -112,7 +112,7 @@ public:
 
     // Where the anchor point stands in the parent's space.
     const Vec2& getPosition() const { return position_; }
-    virtual void setPosition(const Vec2& position) { position_ = position; }
+    virtual void setPosition(const Vec2& position) { position_ = position; noteDrawChange(); }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
@@ -120,27 +120,27 @@ public:
     void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
     // Anchor in fractions of the content size: (0, 0) bottom left, (0.5, 0.5) centre.
     const Vec2& getAnchorPoint() const { return anchorPoint_; }
-    virtual void setAnchorPoint(const Vec2& anchor) { anchorPoint_ = anchor; }
+    virtual void setAnchorPoint(const Vec2& anchor) { anchorPoint_ = anchor; noteDrawChange(); }
     Vec2 getAnchorPointInPoints() const {
         return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
     }
     // Scenes and layers are placed by their bottom left corner whatever their anchor.
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorPointForPosition_; }
-    void setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchorPointForPosition_ = ignore; }
+    void setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchorPointForPosition_ = ignore; noteDrawChange(); }
     // The node's own rectangle, from (0, 0) in node space.
     const Size& getContentSize() const { return contentSize_; }
-    virtual void setContentSize(const Size& size) { contentSize_ = size; }
+    virtual void setContentSize(const Size& size) { contentSize_ = size; noteDrawChange(); }
     // Scale about the anchor point; getScale is the x scale (the two are equal after setScale).
     float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
-    virtual void setScale(float scale) { scaleX_ = scaleY_ = scale; }
+    virtual void setScale(float scale) { scaleX_ = scaleY_ = scale; noteDrawChange(); }
     void setScale(float scaleX, float scaleY) { setScaleX(scaleX); setScaleY(scaleY); }
-    virtual void setScaleX(float scaleX) { scaleX_ = scaleX; }
-    virtual void setScaleY(float scaleY) { scaleY_ = scaleY; }
+    virtual void setScaleX(float scaleX) { scaleX_ = scaleX; noteDrawChange(); }
+    virtual void setScaleY(float scaleY) { scaleY_ = scaleY; noteDrawChange(); }
     // Degrees, clockwise.
     float getRotation() const { return rotation_; }
-    virtual void setRotation(float degrees) { rotation_ = degrees; }
+    virtual void setRotation(float degrees) { rotation_ = degrees; noteDrawChange(); }
 
     // Node space to parent space, and the inverses and world (scene) versions.
     AffineTransform getNodeToParentTransform() const;
@@ -163,22 +163,22 @@ public:
 
     // An invisible node is not drawn, nor are its children; it still runs and hears touches.
     bool isVisible() const { return visible_; }
-    virtual void setVisible(bool visible) { visible_ = visible; }
+    virtual void setVisible(bool visible) { visible_ = visible; noteDrawChange(); }
     // 0 transparent to 255 opaque.
     uint8_t getOpacity() const { return opacity_; }
-    virtual void setOpacity(uint8_t opacity) { opacity_ = opacity; }
+    virtual void setOpacity(uint8_t opacity) { opacity_ = opacity; noteDrawChange(); }
     // Opacity times the parent's displayed opacity when cascading is on for the parent.
     uint8_t getDisplayedOpacity() const;
     // A tint multiplied into what the node draws (white leaves it as it is).
     const Color3B& getColor() const { return color_; }
-    virtual void setColor(const Color3B& color) { color_ = color; }
+    virtual void setColor(const Color3B& color) { color_ = color; noteDrawChange(); }
     // Colour times the parents' colours, as far up as they cascade.
     Color3B getDisplayedColor() const;
     // Whether this node's opacity and colour multiply into its children's.
     bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
-    void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
+    void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; noteDrawChange(); }
     bool isCascadeColorEnabled() const { return cascadeColor_; }
-    void setCascadeColorEnabled(bool on) { cascadeColor_ = on; }
+    void setCascadeColorEnabled(bool on) { cascadeColor_ = on; noteDrawChange(); }
 
     // ---- Lifecycle --------------------------------------------------------------------------
 
@@ -274,6 +274,16 @@ public:
     // Draws this node alone with its node-to-world transform; nothing for a plain node.
     virtual void draw(Renderer* renderer, const AffineTransform& nodeToWorld) {}
 
+    // ---- Change tracking --------------------------------------------------------------------
+
+    // A count that grows whenever something that decides the picture changes: a node's
+    // transform, look, children or order, a sprite's picture, a label's text, a shape, live
+    // particles, a bone's pose, a clip's stencil. While it stays the same the tree would draw
+    // exactly as it did, so a front end need not visit it. Main thread only, like the tree.
+    static uint64_t getDrawRevision() { return drawRevision_; }
+    // What every such change calls (classes with drawing state of their own call it too).
+    static void noteDrawChange() { ++drawRevision_; }
+
 protected:
     // Walks the subtree in draw order, calling `fn` on each node (the walk order of touches).
     void walkDrawOrder(const std::function<void(Node*)>& fn);
@@ -323,6 +333,7 @@ private:
     bool cascadeColor_ = false;
 
     bool running_ = false;
+    static inline uint64_t drawRevision_ = 0;
     // Where the action manager keeps this node's actions (its own bookkeeping).
     friend class ActionManager;
     mutable size_t actionSlot_ = SIZE_MAX;

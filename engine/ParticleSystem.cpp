@@ -120,6 +120,7 @@ std::vector<ParticleView> ParticleSystem::getParticleViews() const {
 
 void ParticleSystem::update(float dt) {
     const ParticleDefinition& d = *definition_;
+    if (!particles_.empty()) noteDrawChange();  // they move, or the last ones go
     // Age and move the live particles; the dead leave in order.
     for (Particle& p : particles_) {
         p.timeToLive -= dt;
@@ -146,6 +147,7 @@ void ParticleSystem::update(float dt) {
         emitCounter_ += dt;
         while (emitCounter_ >= interval - 1e-9 && static_cast<int>(particles_.size()) < d.maxParticles) {
             emitOne();
+            noteDrawChange();
             emitCounter_ -= interval;
         }
         if (static_cast<int>(particles_.size()) >= d.maxParticles) emitCounter_ = std::min(emitCounter_, interval);

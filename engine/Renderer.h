@@ -33,6 +33,8 @@ public:
 
     // ---- Who draws ---------------------------------------------------------------------------
 
+    // Called by the director before it visits the tree for a frame.
+    virtual void beginScene() {}
     // Called by a node's visit just before its own drawing (and by a clipping node before its
     // clip), so that a backend can tell what each node drew from one frame to the next.
     virtual void beginNode(const Node& node) {}

@@ -185,6 +185,7 @@ void Sprite::setTexture(Texture2D* texture) {
     if (texture) texture->retain();
     if (texture_) texture_->release();
     texture_ = texture;
+    noteDrawChange();
 }
 
 void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
@@ -192,13 +193,14 @@ void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     rect_ = rect;
     rectRotated_ = rotated;
-    setContentSize(untrimmedSize);
+    setContentSize(untrimmedSize);  // notes the change
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (!frame) return;
     setTexture(frame->getTexture());
     frameOffset_ = frame->getOffset();
+    noteDrawChange();
     setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
 }
 

@@ -109,14 +109,14 @@ public:
     bool isFrameDisplayed(SpriteFrame* frame) const;
 
     bool isFlippedX() const { return flippedX_; }
-    void setFlippedX(bool flipped) { flippedX_ = flipped; }
+    void setFlippedX(bool flipped) { flippedX_ = flipped; noteDrawChange(); }
     bool isFlippedY() const { return flippedY_; }
-    void setFlippedY(bool flipped) { flippedY_ = flipped; }
+    void setFlippedY(bool flipped) { flippedY_ = flipped; noteDrawChange(); }
     BlendMode getBlendMode() const { return blend_; }
-    void setBlendMode(BlendMode mode) { blend_ = mode; }
+    void setBlendMode(BlendMode mode) { blend_ = mode; noteDrawChange(); }
     // Drawn through the grey shader (a disabled button's look).
     bool isGray() const { return gray_; }
-    void setGray(bool gray) { gray_ = gray; }
+    void setGray(bool gray) { gray_ = gray; noteDrawChange(); }
     // Offset of the picture inside the content size (trimmed sprite-sheet frames).
     const Vec2& getUnflippedOffset() const { return frameOffset_; }
 

@@ -5,6 +5,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Node.h"
 
 namespace engine {
 namespace {
@@ -31,6 +32,7 @@ void Texture2D::setPixels(std::vector<uint8_t> rgba, int width, int height) {
     width_ = width;
     height_ = height;
     ++pixelsVersion_;
+    Node::noteDrawChange();
 }
 
 bool readPngSize(const uint8_t* data, size_t size, int& width, int& height) {

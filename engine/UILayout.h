@@ -38,7 +38,10 @@ public:
 
     // Children are drawn, and touched, only inside the panel's rectangle (drawn as a
     // rectangular stencil through the renderer's clipping calls).
-    virtual void setClippingEnabled(bool enabled) { clipping_ = enabled; }
+    virtual void setClippingEnabled(bool enabled) {
+        clipping_ = enabled;
+        noteDrawChange();
+    }
     bool isClippingEnabled() const { return clipping_; }
 
     void visit(Renderer* renderer, const AffineTransform& parentToWorld) override;

@@ -11,6 +11,9 @@ build=${1:-build}
 repeats=${2:-3}
 tivra="$build/desktop/tivra"
 cores=${TIVRA_CORES:-0,1}
+# The player's data of these runs stays out of the user's own folder.
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
 
 # Mean of the timeline's seconds FROM..TO (inclusive, counted from the first frame).
 phase() {
@@ -23,23 +26,31 @@ phase() {
 field() { sed "s/.*\"$2\":\([^,}]*\).*/\1/" <<<"$1"; }
 
 run() {
-  SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1400x24" \
+  rm -rf "$data"/* && TIVRA_WRITABLE_PATH="$data/" SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1400x24" \
     taskset -c "$cores" "$tivra" "$@" --stats 2>/dev/null | tail -n 1
 }
 
 for ((r = 1; r <= repeats; ++r)); do
   echo "== run $r of $repeats"
-  for level in 1 10; do
-    json=$(run --level "$level" --run-for 20 --autoplay)
-    echo "pieces moving, level $level: $(field "$json" moving_fps) fps, $(field "$json" late_frames) late," \
-         "$(field "$json" cpu_ms_per_frame) ms CPU per frame, $(field "$json" cpu_percent) % of a core"
+  # The game screen as a player has it, then the board alone (--board-only: no panels, no cat).
+  for screen in "" --board-only; do
+    what=${screen:+the board alone}
+    what=${what:-the game screen}
+    for level in 1 10; do
+      json=$(run --level "$level" $screen --run-for 20 --autoplay)
+      echo "$what, pieces moving, level $level: $(field "$json" moving_fps) fps, $(field "$json" late_frames) late," \
+           "$(field "$json" cpu_ms_per_frame) ms CPU per frame, $(field "$json" cpu_percent) % of a core"
+    done
+    json=$(run --level 1 $screen --run-for 20)
+    echo "$what, level 1 untouched: seconds 1-4 $(phase "$json" 1 4) % (no hint yet)," \
+         "the hint pulsing (s 7-18) $(phase "$json" 7 18) %, resting $(field "$json" resting_cpu_percent) %"
+    for level in 9 10; do
+      json=$(run --level "$level" $screen --run-for 20)
+      echo "$what, level $level untouched: idle loops (s 1-4) $(phase "$json" 1 4) %," \
+           "idle loops and the hint (s 7-18) $(phase "$json" 7 18) %"
+    done
   done
-  json=$(run --level 1 --run-for 20)
-  echo "level 1 untouched: nothing animating (s 1-4) $(phase "$json" 1 4) %," \
-       "the hint pulsing (s 7-18) $(phase "$json" 7 18) %, resting $(field "$json" resting_cpu_percent) %"
-  for level in 9 10; do
-    json=$(run --level "$level" --run-for 20)
-    echo "level $level untouched: idle loops (s 1-4) $(phase "$json" 1 4) %," \
-         "idle loops and the hint (s 7-18) $(phase "$json" 7 18) %"
-  done
+  # The level map at rest: its animations rest 8 s after the last input.
+  json=$(run --input tap:320,310@1.5 --run-for 18)
+  echo "the level map, nothing animating (s 11-16): $(phase "$json" 11 16) %"
 done

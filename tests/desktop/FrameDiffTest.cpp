@@ -79,6 +79,15 @@ TEST(FrameDiff, EachChangeMarksWhereItWasAndIsAndNothingElse) {
         for (auto [x, y] : c.marked) EXPECT_TRUE(covered(changes, x, y)) << x << "," << y;
         for (auto [x, y] : c.untouched) EXPECT_FALSE(covered(changes, x, y)) << x << "," << y;
     }
+    // A node drawn in two places (a stencil that is shown as a picture too) is two pieces:
+    // a change before both marks neither.
+    const std::vector<Square> twice = {{0, 0, 0}, {1, 50, 0}, {2, 100, 0}, {1, 50, 0, 10, 255, 0, 1}};
+    std::vector<Square> moved = twice;
+    moved[0].x = 5;
+    const FrameChanges changes = compareFrames(listOf(twice), listOf(moved));
+    EXPECT_TRUE(covered(changes, 12, 5));
+    EXPECT_FALSE(covered(changes, 55, 5));
+    EXPECT_FALSE(covered(changes, 105, 5));
     // A clip that turns inside out changes what its content shows.
     std::vector<Square> clipped = base, inverted = base;
     clipped[2].clip = 1;

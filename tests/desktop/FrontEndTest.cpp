@@ -50,7 +50,8 @@ TEST(Options, ReadTheCommandLineAndRefuseWhatTheyCannotRead) {
     ASSERT_TRUE(parseOptions({"--fit", "exact", "--redraw", "full"}, drawing, error)) << error;
     EXPECT_EQ(drawing.fit, Fit::Exact);
     EXPECT_EQ(drawing.redraw, RedrawMode::Full);
-    ASSERT_TRUE(parseOptions({"--fit", "letterbox", "--redraw", "changed"}, drawing, error)) << error;
+    ASSERT_TRUE(parseOptions({"--fit", "letterbox", "--redraw", "changed", "--board-only"}, drawing, error)) << error;
+    EXPECT_TRUE(drawing.boardOnly);
     EXPECT_EQ(drawing.fit, Fit::Letterbox);
     EXPECT_EQ(drawing.redraw, RedrawMode::ChangedRegions);
 
@@ -157,20 +158,21 @@ TEST(Window, ARunUnderXvfbDrawsAndReportsItsFigures) {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run here";
     const std::string out = (std::filesystem::temp_directory_path() /
                              ("tivra-window-" + std::to_string(::getpid()) + ".json")).string();
-    // A data folder of its own: the player's default one may be held by a game that is running.
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tivra-window-data-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
     // Under the sanitizers the window's system libraries (D-Bus, the GL driver) keep what they
     // allocate to the end: the game's own leaks are checked off-screen.
     const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string cmd = "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0 SDL_AUDIODRIVER=dummy TIVRA_WRITABLE_PATH='" + folder.string() + "' " +
-                            "xvfb-run -a -s '-screen 0 1280x1400x24' " + std::string(TIVRA_BINARY_DIR) +
-                            "/desktop/tivra --level 1 --run-for 2 --autoplay --stats > " + out + " 2> /dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    // The player's data in a folder of the test, not the user's.
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("tivra-window-data-" + std::to_string(::getpid()))).string();
+    const std::string cmd = "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0 SDL_AUDIODRIVER=dummy " +
+                            "TIVRA_WRITABLE_PATH='" + folder + "' xvfb-run -a -s '-screen 0 1280x1400x24' " +
+                            std::string(TIVRA_BINARY_DIR) + "/desktop/tivra --level 1 --run-for 2 --autoplay --stats > " +
+                            out + " 2> /dev/null";
+    const int status = std::system(cmd.c_str());
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(status, 0);
     engine::Data data = engine::FileUtils::getInstance()->getDataFromFile(out);
     std::filesystem::remove(out);
-    std::filesystem::remove_all(folder);
     const std::string json(data.begin(), data.end());
     for (const char* key : {"\"first_frame_ms\"", "\"frames\"", "\"cpu_ms_per_frame\"", "\"resting_cpu_percent\"",
                             "\"cpu_timeline\""})

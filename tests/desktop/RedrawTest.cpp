@@ -11,6 +11,7 @@
 
 #include "DrawingFixture.h"
 #include "desktop/DemoPlay.h"
+#include "desktop/FrameDiff.h"
 #include "desktop/FrameTexture.h"
 #include "desktop/FrontEnd.h"
 #include "desktop/PngCodec.h"
@@ -206,6 +207,48 @@ TEST(RedrawScene, ChangedRegionsGiveTheFullRedrawsPixelsThroughClipsReordersAndN
     ASSERT_EQ(full.size(), changed.size());
     for (size_t i = 0; i < full.size(); ++i) EXPECT_EQ(full[i], changed[i]) << "frame " << i;
     EXPECT_EQ(partial, 35) << "every change after the first frame drawn in part";
+}
+
+// The window does not visit the tree while nothing that decides the picture changed: every
+// change of a recorded play must move the draw revision.
+TEST(DrawRevision, EveryFrameThatLooksDifferentMovedTheRevision) {
+    if (!sharedSurface()) GTEST_SKIP() << "no OpenGL ES context can be made here";
+    for (int level : {4, 9, 10}) {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        engine::Director::resetForTests();
+        engine::TextureCache::resetForTests();
+        setUpSearchPaths(Options{});
+        sharedSurface()->bind();
+        GLRenderer renderer;
+        ASSERT_TRUE(renderer.init());
+        auto* director = engine::Director::getInstance();
+        director->setRenderer(&renderer);  // every step records (the board draws its effects)
+        DemoPlay demo(level, kSeed, kDragEvery);
+        demo.start();
+        DrawList last;
+        uint64_t lastRevision = 0;
+        int still = 0, changed = 0;
+        for (int frame = 0; frame < 900; ++frame) {
+            // The revision before the step's visit: what the step changed, not the visit.
+            frame < 400 ? demo.step() : demo.stepIdle();  // moves, then the hint and idle loops
+            const uint64_t revision = engine::Node::getDrawRevision();
+            if (frame > 0 && revision == lastRevision) {
+                ++still;
+                EXPECT_TRUE(compareFrames(last, renderer.recorded()).areas.empty()) << "frame " << frame;
+            } else {
+                ++changed;
+            }
+            last = renderer.recorded();
+            lastRevision = engine::Node::getDrawRevision();
+        }
+        EXPECT_GT(changed, 300);
+        if (level == 4) {
+            EXPECT_GT(still, 10) << "a board at rest keeps its revision";
+        }
+        director->setRenderer(nullptr);
+        engine::Director::resetForTests();
+        engine::TextureCache::resetForTests();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
