@@ -23,16 +23,9 @@
 
 namespace {
 
-MetaPopup::PanelObserver& panelObserver() {
-    static MetaPopup::PanelObserver observer;
-    return observer;
-}
-
 constexpr int kCloseActionTag = 9001;
 
 }  // namespace
-
-void MetaPopup::setPanelObserver(PanelObserver observer) { panelObserver() = std::move(observer); }
 
 int MetaPopup::language() { return ConfigManage::getLanguageIndex() == 1 ? 1 : 0; }
 
@@ -68,19 +61,7 @@ bool MetaPopup::initPopup(const std::string& panel, const std::string& layoutFil
     return true;
 }
 
-void MetaPopup::onEnter() {
-    engine::Layer::onEnter();
-    if (!announced_) {
-        announced_ = true;
-        if (panelObserver()) panelObserver()(getName(), true);
-    }
-}
-
 void MetaPopup::onExit() {
-    if (announced_) {
-        announced_ = false;
-        if (panelObserver()) panelObserver()(getName(), false);
-    }
     if (onClose_) {
         std::function<void()> call = std::move(onClose_);
         onClose_ = nullptr;

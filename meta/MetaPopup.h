@@ -4,8 +4,8 @@
 // callback when it has left the screen.
 //
 // Each popup has a panel name, its class name without "Layer" in lower case with underscores
-// (LoginLayer is "login"); the node carries it as its name, and the panel observer hears it
-// when the popup enters and leaves the screen (the simulator prints it).
+// (LoginLayer is "login"); the node carries it as its name, by which the simulator sees it on
+// show.
 //
 // Example (in a popup's init):
 //   if (!initPopup("login", layoutName("GUI/SugarFair_Login_%d.json"), 229)) return false;
@@ -28,10 +28,6 @@ class MetaPopup : public engine::Layer {
 public:
     static constexpr float kCloseSeconds = 0.37f;
     static constexpr uint8_t kVeilAlpha = 229;
-
-    // Hears every popup that enters (true) or leaves (false) the screen, by panel name.
-    using PanelObserver = std::function<void(const std::string& panel, bool open)>;
-    static void setPanelObserver(PanelObserver observer);
 
     // ---- Names ----
     const std::string& panelName() const { return getName(); }
@@ -58,7 +54,6 @@ public:
     // Sets the text of a text widget of any kind (TrueType, bitmap font, character atlas).
     static void setText(engine::ui::Widget* widget, const std::string& text);
 
-    void onEnter() override;
     void onExit() override;
 
 protected:
@@ -82,7 +77,6 @@ protected:
 
 private:
     bool closing_ = false;
-    bool announced_ = false;
     std::function<void()> onClose_;
     std::shared_ptr<char> life_ = std::make_shared<char>(0);
     std::string missingLogged_;

@@ -25,9 +25,13 @@ TEST(SimApp, FromTheHomeScreenThroughTheMapIntoALevelAndBack) {
                              R"({"event":"panel","name":"lever_play","open":true})",
                              R"({"event":"sound","file":"sounds/SFX/power_consume.mp3"})",
                              R"({"event":"panel","name":"loading","open":true})",
-                             R"({"event":"scene","name":"game"})", R"({"event":"panel","name":"pause","open":true})",
+                             R"({"event":"scene","name":"game"})",
+                             // The map's panels went with it.
+                             R"({"event":"panel","name":"lever_play","open":false})",
+                             R"({"event":"panel","name":"pause","open":true})",
                              R"({"event":"scene","name":"map"})", R"({"event":"screen","name":"map"})",
                              R"({"event":"scene","name":"home"})", R"({"event":"screen","name":"home"})"});
+    EXPECT_TRUE(anyLine(run, R"({"event":"panel","name":"loading","open":false})"));
     const Json::Value map = lastLine(run, R"({"event":"screen","name":"map"})");
     const auto buttons = levelButtons(map);
     ASSERT_GE(buttons.size(), 4u) << run.raw.substr(0, 4000);

@@ -491,6 +491,10 @@ void GameDriver::watchScene() {
     announce(scene);
     lastScene_ = scene;
     boardEvents_.forget();
+    // The panels of the screen that went have gone with it (printed by name, for a steady order).
+    std::multiset<std::string> gone;
+    for (const auto& entry : openPanels_) gone.insert(entry.second);
+    for (const std::string& name : gone) emit(event("panel").str("name", name).boolean("open", false));
     openPanels_.clear();
     lastHud_.reset();
     if (GameMain* g = game()) boardEvents_.attach(g);
