@@ -177,6 +177,8 @@ void HomeMain::bindWidgets() {
         start->setPositionX(Director::getInstance()->getWinSize().width / 2 - parentX -
                             (0.5f - start->getAnchorPoint().x) * start->getContentSize().width);
     }
+    // The title is a second way to start: the keyboard stops at the start button only.
+    if (ui::Widget* title = widget("Button_kaishi")) title->setFocusEnabled(false);
     for (const char* name : {"Button_Start", "Button_kaishi"}) {
         if (ui::Widget* start = widget(name)) {
             start->addTouchEventListener([this](Ref*, ui::TouchEventType type) {

@@ -30,6 +30,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/KeyboardFocus.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
@@ -53,6 +54,7 @@
 #include "player/CUserInfo.h"
 #include "player/ConfigManage.h"
 #include "player/ScrambledRecord.h"
+#include "session/BoardCursor.h"
 #include "session/GameMain.h"
 #include "session/KerapoSessionServices.h"
 #include "tools/sim/BoardJson.h"
@@ -238,6 +240,7 @@ private:
     void watchPanels();
     void watchToasts();
     void watchHud();
+    void watchFocus();
     // Commands.
     void press(const std::string& name);
     void touch(float x, float y);
@@ -268,6 +271,8 @@ private:
     std::map<Node*, std::string> openPanels_;
     std::set<Node*> toasts_;
     std::optional<SessionHud> lastHud_;
+    std::string lastFocus_;
+    std::string lastCursor_;  // the last cursor line printed, without its time
     long long lastCoins_ = -1, lastEnergy_ = -1;
 };
 
@@ -453,6 +458,7 @@ void GameDriver::afterFrame() {
     watchPanels();
     watchToasts();
     watchHud();
+    watchFocus();
 }
 
 void GameDriver::runFor(double seconds) {
@@ -525,6 +531,31 @@ void GameDriver::watchToasts() {
             if (child->getName().rfind("toast", 0) == 0) note(child, widgetText(child));
     }
     toasts_ = std::move(seen);
+}
+
+void GameDriver::watchFocus() {
+    engine::KeyboardFocus* focus = Director::getInstance()->getKeyboardFocus();
+    const std::string& name = focus->getFocusedName();
+    if (name != lastFocus_) {
+        lastFocus_ = name;
+        emit(event("focus").str("name", name));
+    }
+    // The board's cursor, on each change while it is shown.
+    GameMain* g = game();
+    const BoardCursor* cursor = g ? g->getBoardCursor() : nullptr;
+    std::string state;
+    if (cursor && cursor->isShown()) {
+        state = event("cursor")
+                    .integer("ix", cursor->getCell().ix)
+                    .integer("iy", cursor->getCell().iy)
+                    .boolean("picked", cursor->isPicked())
+                    .text();
+    }
+    const std::string key = state.empty() ? "" : state.substr(state.find(",\"event\""));
+    if (key != lastCursor_) {
+        lastCursor_ = key;
+        if (!state.empty()) emitLine(state);
+    }
 }
 
 void GameDriver::watchHud() {
@@ -650,7 +681,17 @@ void GameDriver::printScreen() {
         }
     }
     widgets += "]";
-    emit(event("screen").str("name", scene ? sceneName(scene->getTag()) : "none").raw("panels", panelNames).raw("widgets", widgets));
+    // What the keyboard walks now, in Tab order, and what has its focus.
+    engine::KeyboardFocus* focus = Director::getInstance()->getKeyboardFocus();
+    std::string keys = "[";
+    for (const std::string& n : focus->walkNames()) keys += (keys.size() > 1 ? "," : "") + quote(n);
+    keys += "]";
+    emit(event("screen")
+             .str("name", scene ? sceneName(scene->getTag()) : "none")
+             .raw("panels", panelNames)
+             .raw("widgets", widgets)
+             .raw("keys", keys)
+             .str("focus", focus->getFocusedName()));
 }
 
 void GameDriver::printProfile() {
@@ -767,6 +808,16 @@ void GameDriver::loop() {
             Director::getInstance()->injectKeyPressed(engine::KeyCode::KEY_BACK);
             Director::getInstance()->injectKeyReleased(engine::KeyCode::KEY_BACK);
             afterFrame();
+        } else if (cmd == "key") {
+            std::string name;
+            engine::KeyCode key = engine::KeyCode::KEY_NONE;
+            if (!(in >> name) || !engine::keyCodeFromName(name, key)) {
+                error("key takes left, right, up, down, space, enter, tab, backtab or escape: " + line);
+            } else {
+                Director::getInstance()->injectKeyPressed(key);
+                Director::getInstance()->injectKeyReleased(key);
+                afterFrame();
+            }
         } else if (cmd == "sleep") {
             double seconds = -1;
             if (!(in >> seconds) || seconds < 0) error("cannot read: " + line);
