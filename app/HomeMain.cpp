@@ -155,6 +155,7 @@ void HomeMain::buildInterface() {
         tap->onTouchEnded = [this](Touch*, Event*) { startGame(); };
         Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(tap, this);
         layout_ = ui::Layout::create();
+        Director::getInstance()->getKeyboardFocus()->addTapAnywhere(layout_, "tap_start", nullptr);
         addChild(layout_, 2);
         return;
     }

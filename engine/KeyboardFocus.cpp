@@ -66,9 +66,11 @@ struct KeyboardFocus::Target {
     const void* id = nullptr;  // the widget, or the owner of a registered item
     std::string name;
     Rect box;
+    Rect area;
     std::function<void()> press;
     std::function<void()> focused;
     bool preferred = false;
+    int path = -1;  // the place along its owner's path, -1 when not on one
     bool same(const void* otherId, const std::string& otherName) const { return id == otherId && name == otherName; }
 };
 
@@ -127,14 +129,17 @@ KeyboardFocus::Walk KeyboardFocus::walk() {
             if (reg != registrations_.end()) {
                 if (reg->second.cursor && !w.scopes[inner].cursor) w.scopes[inner].cursor = reg->second.cursor;
                 if (reg->second.items) {
+                    int along = 0;
                     for (FocusItem& item : reg->second.items()) {
                         Target t;
                         t.id = child;
                         t.name = item.name;
                         t.box = item.box ? item.box() : Rect();
+                        t.area = item.area ? item.area() : t.box;
                         t.press = std::move(item.press);
                         t.focused = std::move(item.focused);
                         t.preferred = item.preferred;
+                        t.path = item.onPath ? along++ : -1;
                         w.scopes[inner].targets.push_back(std::move(t));
                     }
                 }
@@ -154,6 +159,7 @@ KeyboardFocus::Walk KeyboardFocus::walk() {
                         t.id = widget;
                         t.name = widget->getName();
                         t.box = box;
+                        t.area = box;
                         if (scrolled) {
                             RefPtr<ui::Widget> keep(widget);
                             t.focused = [keep] { revealInScrollView(keep.get()); };
@@ -191,6 +197,26 @@ void KeyboardFocus::addScope(Node* owner, FocusItems items, bool keepCursor) {
     r.keepCursor = keepCursor;
 }
 
+void KeyboardFocus::addTapAnywhere(Node* owner, const std::string& name, Node* shown) {
+    if (!owner) return;
+    // Kept alive with the registration, unless it is the owner (which the walk finds alive).
+    RefPtr<Node> keep(shown != owner ? shown : nullptr);
+    addItems(owner, [name, shown, keep] {
+        FocusItem item;
+        item.name = name;
+        const Size win = Director::getInstance()->getWinSize();
+        const Rect window(0, 0, win.width, win.height);
+        Rect box(win.width / 2 - 120, win.height / 2 - 60, 240, 120);
+        if (shown && shown->getParent()) {
+            box = shown->getParent()->getNodeToWorldTransform().applyRect(shown->getBoundingBox());
+        }
+        item.box = [box] { return box; };
+        item.area = [window] { return window; };
+        item.preferred = true;
+        return std::vector<FocusItem>{item};
+    });
+}
+
 void KeyboardFocus::setCursor(Node* owner, FocusCursor* cursor) {
     if (owner) registrations_[owner].cursor = cursor;
 }
@@ -210,6 +236,7 @@ void KeyboardFocus::reset() {
     focusedName_.clear();
     preferredId_ = nullptr;
     preferredName_.clear();
+    remembered_.clear();
     scope_ = nullptr;
     shownCursor_ = nullptr;
     active_ = false;
@@ -245,8 +272,20 @@ void KeyboardFocus::moveSpatially(const Walk& w, int dx, int dy) {
         if (!t.empty()) focus(w, w.preferred());
         return;
     }
+    // Along a path (a map's road): up and right to the next stop, down and left to the one before.
+    const Target& here = t[static_cast<size_t>(current)];
+    if (here.path >= 0) {
+        const int wanted = here.path + (dx + dy > 0 ? 1 : -1);
+        for (size_t i = 0; i < t.size(); ++i) {
+            if (t[i].id == here.id && t[i].path == wanted) {
+                focus(w, i);
+                return;
+            }
+        }
+        return;  // an end of the path: the focus stays (Tab leaves it)
+    }
     // The nearest thing that way, a step aside counting twice a step ahead.
-    const Vec2 from = centreOf(t[static_cast<size_t>(current)].box);
+    const Vec2 from = centreOf(here.box);
     int best = -1;
     float bestScore = std::numeric_limits<float>::max();
     for (size_t i = 0; i < t.size(); ++i) {
@@ -279,6 +318,8 @@ void KeyboardFocus::press(const Target& target) {
 
 bool KeyboardFocus::keyPressed(KeyCode key) {
     int dx = 0, dy = 0;
+    const bool wasActive = active_;
+    active_ = true;  // any key: the player is at the keyboard, the ring shows
     switch (key) {
     case KeyCode::KEY_LEFT_ARROW: dx = -1; break;
     case KeyCode::KEY_RIGHT_ARROW: dx = 1; break;
@@ -291,10 +332,9 @@ bool KeyboardFocus::keyPressed(KeyCode key) {
     default: return false;
     }
     // The first key after the mouse only shows where the focus is.
-    const bool wasActive = active_;
-    active_ = true;
     const Walk w = walk();
     sync(w, wasActive);
+    showCursor(w.cursor);
     const std::vector<Target>& targets = w.targets();
     const int current = w.indexOf(focusedId_, focusedName_);
     bool took = true;
@@ -330,13 +370,23 @@ void KeyboardFocus::pointerTouched() { active_ = false; }
 void KeyboardFocus::sync(const Walk& w, bool autoFocus) {
     const Walk::Scope& top = w.scopes[w.chosen];
     if (top.node != scope_) {
-        // A new panel (or screen): what had the focus is gone; its preferred item takes it.
+        // A new panel (or back to the one below): what had the focus there gets it again, else
+        // its preferred item.
+        if (scope_ && focusedId_) remembered_[scope_] = {focusedId_, focusedName_};
         scope_ = top.node;
         focusedId_ = nullptr;
         focusedName_.clear();
         preferredId_ = nullptr;
         preferredName_.clear();
-        if (autoFocus && !w.cursor && !top.targets.empty()) focus(w, w.preferred());
+        for (const Target& t : top.targets)
+            if (t.preferred) {
+                preferredId_ = t.id;
+                preferredName_ = t.name;
+            }
+        const auto before = remembered_.find(scope_);
+        const int again = before != remembered_.end() ? w.indexOf(before->second.first, before->second.second) : -1;
+        if (before != remembered_.end()) remembered_.erase(before);
+        if (autoFocus && !w.cursor && !top.targets.empty()) focus(w, again >= 0 ? static_cast<size_t>(again) : w.preferred());
     }
     // A preferred item that comes up (a lesson's next button) takes the focus once.
     const Target* preferred = nullptr;
@@ -367,14 +417,24 @@ void KeyboardFocus::update() {
     sync(w, true);
     const int current = w.indexOf(focusedId_, focusedName_);
     drawRing(current >= 0 ? &w.targets()[static_cast<size_t>(current)].box : nullptr);
-    if (w.cursor != shownCursor_) {
-        if (shownCursor_) shownCursor_->setCursorShown(false);
-        shownCursor_ = w.cursor;
-        if (shownCursor_) shownCursor_->setCursorShown(true);
-    }
+    showCursor(w.cursor);
+}
+
+void KeyboardFocus::showCursor(FocusCursor* cursor) {
+    if (cursor == shownCursor_) return;
+    if (shownCursor_) shownCursor_->setCursorShown(false);
+    shownCursor_ = cursor;
+    if (shownCursor_) shownCursor_->setCursorShown(true);
 }
 
 // ---- What is on show ------------------------------------------------------------------------
+
+std::vector<FocusStop> KeyboardFocus::walkStops() {
+    std::vector<FocusStop> stops;
+    const Walk w = walk();
+    for (const Target& t : w.targets()) stops.push_back({t.name, t.box, t.area});
+    return stops;
+}
 
 std::vector<std::string> KeyboardFocus::walkNames() {
     std::vector<std::string> names;

@@ -1,7 +1,7 @@
 // KeyboardFocus: playing without a mouse. Tab walks the things a player could press on the
 // panel on top (or on the screen when no panel is open), Enter or Space presses the one with
-// the focus ring, the arrows move the ring to the nearest one that way, or move a cursor (a
-// board's cell cursor) where one is set. Escape stays the back key of the game's own listeners.
+// the focus ring, the arrows move the ring to the nearest one that way (or along a path of
+// items, such as a map's road), or move a cursor (a board's cell cursor) where one is set. Escape stays the back key of the game's own listeners.
 //
 // What can be pressed: every widget that is touch enabled, enabled and visible with its
 // ancestors, has something to do when pressed (Widget::isPressable), and has its centre in the
@@ -14,7 +14,8 @@
 // the walk takes the one drawn on top, else the whole screen without its panels. Items are in
 // draw order, a node's registered items before its children. When a new scope comes up while
 // the keyboard is in use, its preferred item (else its first) takes the focus, unless a cursor
-// is active there; a preferred item that comes up in a scope on show takes it too.
+// is active there; a preferred item that comes up in a scope on show takes it too. A scope
+// uncovered again gives the focus back to what had it.
 //
 // The ring and the cursor show from the first navigation key until the next touch of a pointer.
 // The director owns the one instance (Director::getKeyboardFocus), hands it every key before
@@ -47,7 +48,11 @@ struct FocusItem {
     std::function<Rect()> box;     // where it is now, design points, y up
     std::function<void()> press;   // empty: a tap at the centre of the box
     std::function<void()> focused; // called when the focus comes to it (scroll it into view)
+    std::function<Rect()> area;    // where a touch would press it, when not the box (a popup that
+                                   // closes at a touch anywhere)
     bool preferred = false;        // the first focus of its scope
+    bool onPath = false;           // one of a path of its owner's items, in their order: the
+                                   // arrows up and right go to the next, down and left back
 };
 
 using FocusItems = std::function<std::vector<FocusItem>()>;
@@ -55,6 +60,13 @@ using FocusItems = std::function<std::vector<FocusItem>()>;
 // The key of a name the simulator and `tivra --input` use: left, right, up, down, space, enter,
 // tab, backtab (Shift and Tab) and escape (the back key). False for any other name.
 bool keyCodeFromName(const std::string& name, KeyCode& out);
+
+// One stop of the walk as it stands (tests and the simulator).
+struct FocusStop {
+    std::string name;
+    Rect box;   // where the ring is drawn
+    Rect area;  // where a touch would press it
+};
 
 // What the arrow keys move where a screen has a cursor of its own (a board's cells).
 class FocusCursor {
@@ -87,6 +99,9 @@ public:
     // Makes `owner` a modal scope while it is in the running scene; with `keepCursor` the
     // screen's cursor stays active under it (a lesson over the board).
     void addScope(Node* owner, FocusItems items, bool keepCursor);
+    // A popup that closes at a touch anywhere: one item, `name`, ringed around `shown` (its
+    // reward, its panel), pressed by a tap there; its area is the whole window.
+    void addTapAnywhere(Node* owner, const std::string& name, Node* shown);
     // The cursor of the scope `owner` is in (not owned; forgotten with the owner).
     void setCursor(Node* owner, FocusCursor* cursor);
     // Drops every registration of `owner` (its destructor does it too).
@@ -113,7 +128,8 @@ public:
     const std::string& getFocusedName() const { return focusedName_; }
     // The box the ring is drawn around; empty when no ring.
     Rect getRingBox() const { return ringBox_; }
-    // The names of the things Tab walks now, in order.
+    // The things Tab walks now, in order, and their names alone.
+    std::vector<FocusStop> walkStops();
     std::vector<std::string> walkNames();
     // Whether the arrows and Space go to a cursor now.
     bool isCursorActive();
@@ -139,6 +155,8 @@ private:
     void moveSpatially(const Walk& w, int dx, int dy);
     void press(const Target& target);
     void drawRing(const Rect* box);
+    // Shows `cursor` (null: none) and hides the one shown before.
+    void showCursor(FocusCursor* cursor);
 
     std::map<Node*, Registration> registrations_;
     std::set<KeyCode> taken_;  // pressed keys the walk took, whose release it takes too
@@ -147,6 +165,8 @@ private:
     const void* preferredId_ = nullptr;  // the preferred item last seen in the scope
     std::string preferredName_;
     const Node* scope_ = nullptr;      // compared only
+    // The focus each scope under the one on top had when it was covered (compared only).
+    std::map<const Node*, std::pair<const void*, std::string>> remembered_;
     FocusCursor* shownCursor_ = nullptr;
     RefPtr<DrawNode> ring_;
     Rect ringBox_;

@@ -618,7 +618,9 @@ std::vector<FocusItem> LeversMain::levelFocusItems() {
     const int open = static_cast<int>(CUserInfo::sharedUserInfo()->getUnlocks());
     const int last = std::min(open + 1, levelCount_);
     items.reserve(static_cast<size_t>(std::max(last, 0)));
-    for (int level = 1; level <= last; ++level) {
+    for (int level = 1; level <= levelCount_; ++level) {
+        // Locked levels on show too: pressing one shows when it opens.
+        if (level > last && !isButtonOnScreen(level)) continue;
         Sprite* button = getLevelButton(level);
         if (button == nullptr) continue;
         FocusItem item;
@@ -629,6 +631,7 @@ std::vector<FocusItem> LeversMain::levelFocusItems() {
             if (!isButtonOnScreen(level)) setcurrentPos(level - 1, false);
         };
         item.preferred = level == std::min(open, levelCount_);
+        item.onPath = true;  // the arrows follow the road
         items.push_back(std::move(item));
     }
     return items;

@@ -106,9 +106,9 @@ public:
     engine::Vec2 getButtonScreenPosition(int level) const;
     // Whether the button is inside the window now.
     bool isButtonOnScreen(int level) const;
-    // What the keyboard walks on the map besides its buttons: every open level and the next
-    // one, as level_N, the newest open level first to take the focus; focusing one scrolls it
-    // into view.
+    // What the keyboard walks on the map besides its buttons: every open level, the next one
+    // and the locked ones on show, as level_N, the newest open level first to take the focus;
+    // focusing one scrolls it into view.
     std::vector<engine::FocusItem> levelFocusItems();
     engine::Node* getMarker() const { return marker_; }
     // The gate bubble over `level`, or null.

@@ -105,6 +105,9 @@ void BoardCursor::tap(InPos p) {
 }
 
 void BoardCursor::slide(InPos p, int dx, int dy) {
+    // The pick's tap selected the candy; a touch on a selected candy lets it go, so it is let
+    // go first and the slide selects it again, as a drag from a fresh touch does.
+    if (Candy* candy = board_.getCandyByInPos(p); candy && candy->isHilighted()) candy->unHilight();
     const Vec2 at = board_.convertToWorldSpace(geometry::cellCentre(p));
     const Vec2 to = at + Vec2(kSlide * static_cast<float>(dx), kSlide * static_cast<float>(dy));
     engine::Director* director = engine::Director::getInstance();

@@ -249,8 +249,11 @@ TEST_F(KeyboardFocusTest, RegisteredItemsComeWithTheirOwnerAndGoWithIt) {
         for (int level = 1; level <= 3; ++level) {
             FocusItem item;
             item.name = "level_" + std::to_string(level);
-            item.box = [level] { return Rect(100.0f * level, 300, 60, 60); };
+            // A winding road: level 3 lies below and left of level 2, level 1 above it.
+            const float x[] = {0, 300, 400, 100}, y[] = {0, 700, 300, 200};
+            item.box = [x = x[level], y = y[level]] { return Rect(x, y, 60, 60); };
             item.preferred = level == 2;
+            item.onPath = true;
             item.press = [&pressed, level] { pressed.push_back("level_" + std::to_string(level)); };
             items.push_back(item);
         }
@@ -261,6 +264,14 @@ TEST_F(KeyboardFocusTest, RegisteredItemsComeWithTheirOwnerAndGoWithIt) {
     EXPECT_EQ(focus()->getFocusedName(), "level_2");
     key(KeyCode::KEY_ENTER);
     EXPECT_EQ(pressed, std::vector<std::string>{"level_2"});
+    // The arrows follow the road, not the picture: up to the next level, down to the one before.
+    key(KeyCode::KEY_UP_ARROW);
+    EXPECT_EQ(focus()->getFocusedName(), "level_3");
+    key(KeyCode::KEY_RIGHT_ARROW);  // the road's end
+    EXPECT_EQ(focus()->getFocusedName(), "level_3");
+    key(KeyCode::KEY_DOWN_ARROW);
+    key(KeyCode::KEY_LEFT_ARROW);
+    EXPECT_EQ(focus()->getFocusedName(), "level_1");
     map->removeFromParent();  // destroyed: forgotten, and the walk goes on without it
     director()->step(1.0f / 60);
     EXPECT_EQ(focus()->walkNames(), std::vector<std::string>{"back"});
