@@ -8,7 +8,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 SANITIZE_BUILD ?= build-sanitize
 
-.PHONY: all deps configure build test play bench clang fuzz sanitize clean
+.PHONY: all deps configure build test play bench clang fuzz sanitize difficulty clean
 
 all: build
 
@@ -68,6 +68,14 @@ SANITIZE_FLAGS = -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-
 SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+# The difficulty report: the difficulty bot plays every shipped level PLAYS times on the game
+# screen, headless, on every core, and writes docs/difficulty.md, .svg and .json, and the star
+# thresholds of assets/config/LevelScore.csv that its wins justify. Not part of `make test`.
+PLAYS ?= 100
+difficulty: build
+	$(BUILD)/tools/tivra-autoplay --plays $(PLAYS) --json docs/difficulty.json --markdown docs/difficulty.md \
+	  --svg docs/difficulty.svg --write-scores assets/config/LevelScore.csv
 
 clean:
 	rm -rf $(BUILD)

@@ -26,7 +26,6 @@ bool EndLayer::init() {
     if (!Layer::init() || !initPopup("end", layoutName("GUI/SugarBee_End_%d.json"), kVeilAlpha)) {
         return false;
     }
-    GC_PLAY_EFFECT("sounds/SFX/tan.mp3", false);
     if (!onButton("Button_qd", [] { MainLayer::endGame(); }, false)) {
         // Without the question there is nothing to confirm: leaving the home screen ends the game.
         scheduleOnce([](float) { MainLayer::endGame(); }, 0.0f, "no layout");

@@ -1,6 +1,5 @@
 #include "app/InfoLayer.h"
 
-#include "common/SoundPlayer.h"
 
 InfoLayer* InfoLayer::createHelp() {
     auto* layer = new InfoLayer();
@@ -28,7 +27,6 @@ bool InfoLayer::initInfo(bool about) {
                                      kVeilAlpha)) {
         return false;
     }
-    GC_PLAY_EFFECT("sounds/SFX/tan.mp3", false);
     onButton("Button_close", [this] { closePopup(); }, about);
     if (about) {
         setText(widget("Label_appname"), kAppName);

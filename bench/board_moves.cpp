@@ -6,8 +6,9 @@
 // BM_PlayedMove: a level with every cell empty at the start and four colours, so cascades are
 // common; the first possible move each time.
 // BM_PlayedMoveOnLevel/N: shipped level N; a seeded choice among the swaps that make a run.
-// BM_DrawnOffOverShippedLevels: 2,000 seeded moves on each of the ten shipped levels, the board
-// checked at rest after every move (counter drawn_off: pieces not drawn as the record says).
+// BM_DrawnOffOverShippedLevels: at least 20,000 seeded moves spread over every shipped level (the
+// package header's count), the board checked at rest after every move (counter drawn_off: pieces
+// not drawn as the record says).
 #include <benchmark/benchmark.h>
 
 #include "board/BoardCheck.h"
@@ -163,9 +164,18 @@ BENCHMARK(BM_PlayedMoveOnLevel)->Arg(1)->Arg(10)->Iterations(1000)->Unit(benchma
 
 void BM_DrawnOffOverShippedLevels(benchmark::State& state) {
     engine::setLogLevel(engine::LogPriority::Error);
+    common::useBuiltContent();
+    MapsLoader header;
+    const int count = header.loadPackageHeaderData() ? header.mapCount() : 0;
+    if (count <= 0) {
+        state.SkipWithError("the package header cannot be read");
+        return;
+    }
+    // At least 20,000 moves, spread evenly over the levels.
+    const int perLevel = (20000 + count - 1) / count;
     long moves = 0, drawnOff = 0;
     for (auto _ : state) {
-        for (int number = 1; number <= 10; ++number) {
+        for (int number = 1; number <= count; ++number) {
             static _T_CANDY_MAPS level;
             if (!loadShipped(number, level)) {
                 state.SkipWithError("a shipped level cannot be read");
@@ -173,7 +183,7 @@ void BM_DrawnOffOverShippedLevels(benchmark::State& state) {
             }
             Table table(level, number);
             engine::Rand48 random(number);
-            for (int k = 0; k < 2000; ++k) {
+            for (int k = 0; k < perLevel; ++k) {
                 playSeededMove(table.board, random);
                 settle(table.handler);
                 ++moves;

@@ -61,6 +61,7 @@ void play(benchmark::State& state, bool moving, float idleFirst) {
         const desktop::Placement placement = desktop::Placement::whole(kWidth, kHeight);
         renderer.setPlacement(placement);
         director->setRenderer(&renderer);
+        // The play tests/desktop/RedrawTest.cpp checks pixel for pixel, frame by frame.
         desktop::DemoPlay demo(static_cast<int>(state.range(1)), 11, moving ? 30 : 0);
         demo.start();
         auto frame = [&] {

@@ -97,16 +97,17 @@ InPos BoardModel::find(int id) const {
 }
 
 std::vector<InPos> BoardModel::cellsInBoardOrder() const {
-    std::vector<InPos> out;
-    out.reserve(cells.size());
-    for (int i = 0; i < kBoardCols * kBoardRows; ++i)
-        if (cells[i].piece.exists()) out.push_back({i % kBoardCols, i / kBoardCols});
-    std::sort(out.begin(), out.end(), [this](InPos a, InPos b) {
-        const ModelPiece& pa = piece(a);
-        const ModelPiece& pb = piece(b);
-        if (pa.layer != pb.layer) return pa.layer < pb.layer;
-        return pa.order < pb.order;
-    });
+    // One key per piece: its layer above its order of coming.
+    std::array<std::pair<uint64_t, uint8_t>, kBoardCols * kBoardRows> keys;
+    size_t n = 0;
+    for (int i = 0; i < kBoardCols * kBoardRows; ++i) {
+        const ModelPiece& p = cells[i].piece;
+        if (!p.exists()) continue;
+        keys[n++] = {(static_cast<uint64_t>(p.layer + 128) << 52) | (p.order & ((uint64_t{1} << 52) - 1)), static_cast<uint8_t>(i)};
+    }
+    std::sort(keys.begin(), keys.begin() + static_cast<long>(n));
+    std::vector<InPos> out(n);
+    for (size_t k = 0; k < n; ++k) out[k] = {keys[k].second % kBoardCols, keys[k].second / kBoardCols};
     return out;
 }
 

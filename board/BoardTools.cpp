@@ -92,7 +92,6 @@ void BoardTools::respond(CObject* piece) {
         case 2: {
             if (!target.isCandy()) return;
             board_.__lockState();
-            board_.effects().setRainbow(target.color, target.kind);
             board_.effects().crashSameCandysWithLines(geometry::cellCentre(cell), target.color, target.kind);
             wait = 0.8f;
             break;

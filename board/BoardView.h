@@ -36,10 +36,7 @@ public:
 
     // Builds the board's layers under the board node.
     void build();
-    engine::Node* cellRoot() const { return cellRoot_; }
     engine::Node* batch(int parity) const { return batches_[parity & 1]; }
-    engine::Node* backEffects() const { return backFx_; }
-    engine::Node* frontEffects() const { return frontFx_; }
     engine::Node* pieceLayer() const { return pieceLayer_; }
     engine::Node* crossEffects() const { return crossFx_; }
     engine::Node* edges(bool horizontal) const { return horizontal ? edgeH_ : edgeV_; }

@@ -38,15 +38,6 @@ bool CCannon::init(int direction) {
     return true;
 }
 
-Vec2 CCannon::getFireVector() const {
-    switch (direction_) {
-        case DIR_FIRE_UP: return {0, 1};
-        case DIR_FIRE_LEFT: return {-1, 0};
-        case DIR_FIRE_DOWN: return {0, -1};
-        default: return {1, 0};
-    }
-}
-
 void CCannon::fire() {
     if (!ask(PieceCommand::CannonFire)) showFiring();
 }

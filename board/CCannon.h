@@ -38,8 +38,6 @@ public:
     engine::Rect getTextureRect() override { return {0, 0, 70, 70}; }
 
     int getDirection() const { return direction_; }
-    // The unit step of the line of fire in board coordinates.
-    engine::Vec2 getFireVector() const;
     // One shot along its line of fire (only the firing clip when it stands on no board).
     void fire();
     // Whether a shot is still flying.

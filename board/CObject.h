@@ -46,8 +46,6 @@ public:
     InPos getInPos() const { return inPos_; }
     void setInPos(InPos p) { inPos_ = p; }
 
-    // The board holding the piece, null while it stands on none. Set by the board.
-    PieceHost* getHost() const { return host_; }
     void setHost(PieceHost* host) { host_ = host; }
     // The id of the piece of the board's record this node draws (-1 off the board).
     int getPieceId() const { return pieceId_; }

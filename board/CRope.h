@@ -15,7 +15,6 @@ public:
     using engine::Node::init;  // the plain init() stays visible beside this one
 
     InPos getInPos() const { return inPos_; }
-    bool isHorizontal() const { return horizontal_; }
     int getStrength() const { return strength_; }
     // The picture it shows: "images/candy/rope1.png" whole, "images/candy/rope2.png" damaged.
     const char* getPictureFile() const { return strength_ >= 2 ? "images/candy/rope1.png" : "images/candy/rope2.png"; }

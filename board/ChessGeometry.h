@@ -21,9 +21,6 @@ inline constexpr float kBoardSize = 630;
 inline engine::Vec2 cellCorner(InPos p) { return {kOriginX + kCellSize * p.ix, kOriginY + kCellSize * p.iy}; }
 inline engine::Vec2 cellCentre(InPos p) { return cellCorner(p) + engine::Vec2(35, 35); }
 
-// The board rectangle.
-inline engine::Rect boardRect() { return {kOriginX, kOriginY, kBoardSize, kBoardSize}; }
-
 // The cell under a point; none on or beyond the rectangle's right and top borders.
 inline std::optional<InPos> cellAt(engine::Vec2 point) {
     const float fx = (point.x - kOriginX) / kCellSize, fy = (point.y - kOriginY) / kCellSize;

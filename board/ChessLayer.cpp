@@ -436,12 +436,6 @@ bool ChessLayer::checkFinishStep() { return turn_->finishStep(); }
 
 void ChessLayer::setStepFlag(bool on) { turn_->setStepFlag(on); }
 
-int ChessLayer::getComboCount() const { return turn_->combo(); }
-
-float ChessLayer::getHintTimer() { return TurnCycle::hintTimer(); }
-
-float ChessLayer::getIdleTimer() { return TurnCycle::idleTimer(); }
-
 // ---- Touches and swaps ------------------------------------------------------------------------
 
 bool ChessLayer::onTouchBegan(Touch* touch, Event*) { return swap_->touchBegan(convertToNodeSpace(touch->getLocation())); }

@@ -186,10 +186,6 @@ public:
     bool checkFinishStep();
     // Sets the step flag as an accepted swap does (tests and tools drive turns with it).
     void setStepFlag(bool on);
-    int getComboCount() const;
-    // Hint and idle timers, shared by all boards.
-    static float getHintTimer();
-    static float getIdleTimer();
 
     // ---- Touches and swaps ------------------------------------------------------------------
 
@@ -332,7 +328,6 @@ public:
     // Plays a batch of events now (handler calls, sounds, looks) and clears it.
     void play(EventBatch& batch);
     void setFallDelay(float delay) { fallDelay_ = delay; }
-    void setBonusMode(bool on) { bonusMode_ = on; }
     // The model id of a node on the board (-1 when it stands on none) and its cell.
     InPos cellOf(CObject* piece) const;
 

@@ -162,7 +162,9 @@ void EffectPlayer::playEvent(const EventBatch& batch, const BoardEvent& e) {
                               : e.kind == KIND_GHOST ? ModelPiece::ghost(e.color)
                                                      : ModelPiece::candy(e.color, e.kind);
             made.id = e.a;
-            const Vec2 at = node ? node->getPosition() : BoardView::restPosition(cell, made.kind);
+            // The new piece stands on its cell, also when the old one was still on its way there
+            // (a paper group that merges as its swap ends).
+            const Vec2 at = BoardView::restPosition(cell, made.kind);
             if (reason == ReplaceReason::GemTurned) {
                 boardfx::playSound("sounds/SFX/gem_to_candy.mp3");
                 boardfx::playAnimation(&board_, {"armature/wenhao/wenhao.plist", "", {}, false, true}, at, 3);
@@ -189,9 +191,7 @@ void EffectPlayer::playEvent(const EventBatch& batch, const BoardEvent& e) {
                 break;
             }
             if (node) view.removeNode(node);
-            const bool ghost = made.kind == KIND_GHOST;
-            view.put(fresh, made, cell, ghost ? BoardView::restPosition(cell, KIND_GHOST) : at,
-                     ghost ? 1 : geometry::zOrderOfKind(made.kind));
+            view.put(fresh, made, cell, at, made.kind == KIND_GHOST ? 1 : geometry::zOrderOfKind(made.kind));
             break;
         }
 
@@ -284,8 +284,6 @@ void EffectPlayer::raiseGoalColour(InPos cell) {
 
 void EffectPlayer::affectedCandysOfColor(Vec2 origin, int color) {
     boardfx::playSound("sounds/SFX/jiahao_effect.mp3");
-    plusColor_ = color;
-    plusOrigin_ = origin;
     ChessLayer* board = &board_;
     boardfx::playAnimation(board_.view().topEffects(), {"jineng4", "zengjia2", {"hit"}, false, true}, origin, 33,
                            [this, board, origin, color](const std::string& e) {
@@ -333,9 +331,6 @@ void EffectPlayer::liuxingEffect(Ref* item) {
 // ---- Rainbow ------------------------------------------------------------------------------------
 
 void EffectPlayer::fireRainbow(InPos cell, int id, int color, int kind) {
-    rainbowColor_ = color;
-    rainbowKind_ = kind;
-    rainbowCell_ = cell;
     // Each rainbow clears the colour and kind it was fired with from its own cell, also when
     // another rainbow fires before its animation gets there.
     const Vec2 origin = geometry::cellCentre(cell);
@@ -350,10 +345,7 @@ void EffectPlayer::fireRainbow(InPos cell, int id, int color, int kind) {
 
 void EffectPlayer::crashSameCandysWithLines(Vec2 origin, int color, int kind) {
     boardfx::playSound("sounds/SFX/rainbow_effect.mp3");
-    rainbowColor_ = color;
-    rainbowKind_ = kind;
     const std::vector<int> targets = rules::rainbowTargets(board_.model(), color, kind);
-    lineOrigin_ = origin;
     Node* top = board_.view().topEffects();
     const bool drawing = boardfx::isDrawing();
     if (drawing) {

@@ -63,10 +63,6 @@ public:
     void liuxingEffect(engine::Ref* item);
     size_t pendingFlights() const;
 
-    // What the last effects fired with (for the tools).
-    int getRainbowColor() const { return rainbowColor_; }
-    void setRainbow(int color, int kind) { rainbowColor_ = color, rainbowKind_ = kind; }
-
 private:
     void playEvent(const EventBatch& batch, const BoardEvent& e);
     void drawRainbowLine(engine::Vec2 origin, int id);
@@ -74,12 +70,6 @@ private:
     ChessLayer& board_;
     EffectBumper* crossQueue_ = nullptr;   // retained
     EffectBumper* flightQueue_ = nullptr;  // retained
-    int rainbowColor_ = 0;
-    int rainbowKind_ = 1;
-    InPos rainbowCell_{-1, -1};
-    engine::Vec2 lineOrigin_;
-    int plusColor_ = 0;
-    engine::Vec2 plusOrigin_;
     bool crossSoundGuard_ = false;
     unsigned timerSerial_ = 0;
 };

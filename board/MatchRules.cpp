@@ -36,15 +36,6 @@ std::array<ModelPiece, 9> lineSlots(const BoardModel& m, int iy) {
     return s;
 }
 
-std::array<ModelPiece, 9> rowSlotsTopDown(const BoardModel& m, int ix) {
-    std::array<ModelPiece, 9> s{};
-    for (int k = 0; k < 9; ++k) {
-        const ModelPiece& p = m.at(ix, 8 - k).piece;
-        if (p.isCandy()) s[k] = p;
-    }
-    return s;
-}
-
 namespace {
 
 // A candy as a number (0 for no candy): equal candies have equal keys.

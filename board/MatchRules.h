@@ -24,9 +24,8 @@ bool candiesEqual(const ModelPiece& a, const ModelPiece& b);
 // in order. Empty when there is none. A slot without a candy ends a run.
 std::vector<int> findRunInSlots(const std::array<ModelPiece, 9>& slots);
 
-// The slots of line iy (left to right) and of row ix (top down), candies only.
+// The slots of line iy, left to right, candies only.
 std::array<ModelPiece, 9> lineSlots(const BoardModel& m, int iy);
-std::array<ModelPiece, 9> rowSlotsTopDown(const BoardModel& m, int ix);
 
 // ---- Groups -----------------------------------------------------------------------------------
 

@@ -108,6 +108,7 @@ struct ObstaclePlayer::Shot {
     std::vector<std::pair<InPos, bool>> ropes;
     std::vector<int> hits;
     unsigned id = 0;
+    bool past = false;  // it has left the board
 };
 
 ObstaclePlayer::ObstaclePlayer(ChessLayer& board) : board_(board) {}
@@ -164,7 +165,8 @@ void ObstaclePlayer::fire(int id) {
         layer->addChild(shotNode, 2, CCannon::TAG_SHOT);
     }
     ShotFlight* flight = ShotFlight::create(distance / CCannon::kShotSpeed, centre, direction * distance);
-    shotNode->runAction(Sequence::create({flight, RemoveSelf::create()}));
+    const unsigned serial = shotSerial_ + 1;
+    shotNode->runAction(Sequence::create({flight, CallFunc::create([this, serial] { shotFlownOff(serial); }), RemoveSelf::create()}));
 
     Shot shot;
     shot.cannonId = id;
@@ -180,19 +182,40 @@ void ObstaclePlayer::fire(int id) {
     board_.schedule([this](float) { watch(); }, 0.0f, "cannon_shots");
 }
 
+void ObstaclePlayer::shotFlownOff(unsigned serial) {
+    for (size_t k = 0; k < shots_.size(); ++k)
+        if (shots_[k].id == serial) {
+            if (CCannon* cannon = shots_[k].cannon.get()) cannon->showShot(false);
+            shots_.erase(shots_.begin() + static_cast<long>(k));
+            return;
+        }
+}
+
 void ObstaclePlayer::watch() {
     BoardModel& m = board_.model();
     const _T_CANDY_MAPS* level = board_.getLevel();
+    bool watching = false;
     for (size_t k = 0; k < shots_.size();) {
         Shot& shot = shots_[k];
         CCannon* cannon = shot.cannon.get();
-        // Flown off the screen (its flight then removed its node).
+        // Flown off the screen (its flight then removed its node), or taken away.
         if (shot.flight->flownOff() || !shot.node->getParent()) {
             if (cannon) cannon->showShot(false);
             shots_.erase(shots_.begin() + static_cast<long>(k));
             continue;
         }
+        // Past the board nothing is left to hit or to stop it: it flies on to its end.
+        if (shot.past) {
+            ++k;
+            continue;
+        }
         const Vec2 at = shot.flight->position();
+        if (!geometry::cellAt(at)) {
+            shot.past = true;
+            ++k;
+            continue;
+        }
+        watching = true;
         if (auto cell = geometry::cellAt(at)) {
             const ModelPiece& candy = m.piece(*cell);
             if (candy.kind == KIND_CANDY && level && rules::isCollectPiece(*level, candy) &&
@@ -221,7 +244,7 @@ void ObstaclePlayer::watch() {
         }
         ++k;
     }
-    if (shots_.empty()) board_.unschedule("cannon_shots");
+    if (!watching) board_.unschedule("cannon_shots");
 }
 
 void ObstaclePlayer::clearShots() {

@@ -56,6 +56,8 @@ public:
 private:
     struct Shot;
     void watch();
+    // The shot `serial` has flown its whole way.
+    void shotFlownOff(unsigned serial);
 
     ChessLayer& board_;
     std::vector<Shot> shots_;

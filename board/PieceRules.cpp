@@ -404,16 +404,6 @@ bool isCollectPiece(const _T_CANDY_MAPS& level, const ModelPiece& piece) {
     return level.dest_blanks[0].num != 0;
 }
 
-std::vector<InPos> lineOfFire(const BoardModel& m, InPos cannon, int dir) {
-    std::vector<InPos> cells;
-    const InPos step = neighbourOf({0, 0}, dir == 0 ? DIR_UP : dir == 1 ? DIR_LEFT : dir == 2 ? DIR_DOWN : DIR_RIGHT);
-    for (InPos p{cannon.ix + step.ix, cannon.iy + step.iy}; p.isOnGrid(); p = {p.ix + step.ix, p.iy + step.iy}) {
-        if (m.ropeBetween(p, {p.ix - step.ix, p.iy - step.iy})) break;
-        cells.push_back(p);
-    }
-    return cells;
-}
-
 // ---- Bonus time and tools -------------------------------------------------------------------------------
 
 std::vector<InPos> bonusCells(const BoardModel& m, float& wait) {

@@ -109,10 +109,6 @@ float ghostEat(BoardModel& m, InPos ghostCell, InPos candyCell, EventBatch& out)
 // Whether a piece counts for a goal of the level: a plain candy whose colour a colour goal
 // asks for; any other piece when the level has a stone goal.
 bool isCollectPiece(const _T_CANDY_MAPS& level, const ModelPiece& piece);
-// A cannon shot's line of fire from `cannon` (direction `dir`): the cells it flies over, in
-// order, up to the first rope across its way.
-std::vector<InPos> lineOfFire(const BoardModel& m, InPos cannon, int dir);
-
 // ---- Bonus time and tools -----------------------------------------------------------------------
 
 // The cells bonus time crashes next: the first pass (plus, then cross, then rainbow cells) that

@@ -12,6 +12,7 @@
 #include "board/ChessLayer.h"
 #include "board/MatchRules.h"
 #include "board/TurnCycle.h"
+#include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 
@@ -184,8 +185,9 @@ void SwapController::finish(float t) {
                 board_.view().wait(c, t, [rest](CObject* n) { n->setPosition(rest); });
                 continue;
             }
+            // The refusal shows: back with a little overshoot that settles on the cell.
             const Vec2 back = rest - BoardView::restPosition(away, c->TYPE());
-            c->runAction(Sequence::create({MoveBy::create(t, back), Place::create(rest)}));
+            c->runAction(Sequence::create({EaseBackOut::create(MoveBy::create(t, back)), Place::create(rest)}));
         }
         const std::string key = "unslide_" + std::to_string(++timerSerial_);
         board_.scheduleOnce([this](float) {

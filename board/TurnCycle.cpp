@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/BoardCheck.h"
 #include "board/BoardFx.h"
 #include "board/BoardHints.h"
 #include "board/BoardView.h"
@@ -13,6 +14,7 @@
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
+#include "engine/Log.h"
 #include "board/BoardTools.h"
 #include "board/ChessHandlerDelegate.h"
 #include "board/ChessGeometry.h"
@@ -38,6 +40,7 @@ TurnCycle::State TurnCycle::fromCode(int code) {
 void TurnCycle::set(State state) {
     if (state == state_) return;
     if (board_.hints().isShown()) board_.hints().stop();
+    if (state != State::Free) checkedAtRest_ = false;
     state_ = state;
 }
 
@@ -102,6 +105,7 @@ void TurnCycle::update(float dt) {
 
 void TurnCycle::settled(float dt) {
     if (ChessHandlerDelegate* handler = board_.getHandlerDelegate()) handler->onUpdate(dt);
+    if (!checkedAtRest_) checkDrawnAtRest();
     ChessSessionOps* session = board_.getSessionOps();
     if (combo_ >= 4 && combo_ <= 6 && !(session && session->isBonusTimeOrOver())) {
         if (combo_ == 4) boardfx::playSound("sounds/SFX/game_well_play.mp3");
@@ -121,6 +125,17 @@ void TurnCycle::settled(float dt) {
         idleTimer_ = 0;
         if (state_ == State::Free && session) session->showChildSleepEffect();
     }
+}
+
+void TurnCycle::checkDrawnAtRest() {
+    checkedAtRest_ = true;
+    // Drawn, the board looks at itself once it has come to rest after a turn: a piece drawn
+    // otherwise than its record says is a fault of the board's looks, worth a line in the log.
+    if (!boardfx::isDrawing() || board_.checkRunnings()) return;
+    const std::vector<DrawnOff> off = findDrawnOff(board_);
+    for (size_t k = 0; k < off.size() && k < 3; ++k)
+        engine::logWarn("board", "at rest, the piece in (%d, %d) is drawn off (%s) at (%.1f, %.1f)", off[k].cell.ix,
+                        off[k].cell.iy, off[k].what.c_str(), off[k].at.x, off[k].at.y);
 }
 
 bool TurnCycle::finishStep() {

@@ -72,19 +72,16 @@ public:
     // ---- The turn's bookkeeping -----------------------------------------------------------------
 
     void setStepFlag(bool on) { stepFlag_ = on; }
-    bool stepFlag() const { return stepFlag_; }
     void setFirstCheck(bool on) { firstCheck_ = on; }
     // Whether the first group after a swap is still to come (and clears the flag).
     bool takeFirstCheck();
     int combo() const { return combo_; }
-    // Hint and idle timers, shared by all boards of the process.
-    static float hintTimer() { return hintTimer_; }
-    static float idleTimer() { return idleTimer_; }
-    static void resetHintTimer() { hintTimer_ = 0; }
 
 private:
     // A settled update: the session hears it; praise, hint and idle timers.
     void settled(float dt);
+    // Drawn: logs pieces drawn off once the board rests after a turn.
+    void checkDrawnAtRest();
 
     ChessLayer& board_;
     // The last layout in which no group was found: the same layout again gives the same answer
@@ -95,6 +92,7 @@ private:
     State pausedState_ = State::Free;
     bool stepFlag_ = false;
     bool firstCheck_ = false;
+    bool checkedAtRest_ = false;
     int combo_ = 0;
     unsigned timerSerial_ = 0;
     static float hintTimer_;

@@ -21,7 +21,15 @@ void DamageRegion::add(PixelRect rect) {
     if (rect.empty()) return;
     for (const PixelRect& r : rects_)
         if (r.intersect(rect) == rect) return;  // already covered
-    rects_.push_back(rect);
+    // A neighbour whose union with it wastes fewer pixels than a pass of its own costs.
+    size_t best = rects_.size();
+    int64_t cheapest = kMergeBelow;
+    for (size_t i = 0; i < rects_.size(); ++i) {
+        const int64_t cost = rects_[i].unite(rect).area() - rects_[i].area() - rect.area();
+        if (cost < cheapest) cheapest = cost, best = i;
+    }
+    if (best < rects_.size()) rects_[best] = rects_[best].unite(rect);
+    else rects_.push_back(rect);
     mergeOverlaps();
     while (rects_.size() > kMaxRects) {
         // The pair whose union adds the fewest pixels to the region.

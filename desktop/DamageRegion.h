@@ -1,9 +1,11 @@
 // DamageRegion: the framebuffer pixels a frame draws again, as a few rectangles.
 //
 // Changed areas come in by the hundred when many pieces move; drawing each on its own would
-// cost a pass of draw calls apiece. The region keeps at most `kMaxRects` rectangles, merging
-// the two whose union wastes the fewest pixels whenever one more would not fit, and rectangles
-// that overlap. Merging only ever grows the region, so it still covers every changed pixel.
+// cost a pass of draw calls apiece, and drawing their bounding box would cost every pixel in
+// between. A pass costs about what shading a couple of thousand pixels does, so an area joins a
+// rectangle when their union wastes fewer than `kMergeBelow` pixels; rectangles that overlap
+// become one; and past `kMaxRects` the two whose union wastes the fewest pixels are merged.
+// Merging only ever grows the region, so it still covers every changed pixel.
 //
 //   DamageRegion damage(bounds of the scene in pixels);
 //   damage.add({10, 10, 50, 40});
@@ -31,7 +33,8 @@ struct PixelRect {
 
 class DamageRegion {
 public:
-    static constexpr size_t kMaxRects = 6;
+    static constexpr size_t kMaxRects = 24;
+    static constexpr int64_t kMergeBelow = 2048;
 
     // Every rectangle is clipped to `limit`.
     explicit DamageRegion(PixelRect limit) : limit_(limit) {}

@@ -117,7 +117,8 @@ std::string usageText() {
            "  --press T:NAME     (repeatable, with --screenshot) presses the button NAME at T seconds\n"
            "  --run-for SECONDS  ends the game after that many seconds of wall-clock time\n"
            "  --autoplay         drags pieces with a simulated mouse (for measurements); with\n"
-           "                     --screenshot, a simple player swaps whenever the board is at rest\n"
+           "                     --screenshot, a simple player swaps whenever the board is at\n"
+           "                     rest, and every frame is drawn as the window draws it\n"
            "  --autoscroll       turns a simulated mouse wheel from 3 s on (for measurements)\n"
            "  --stats            prints frame, CPU and memory figures at the end, one JSON line\n"
            "  --fit MODE         letterbox (the window's default: proportions kept, a backdrop\n"
@@ -361,12 +362,27 @@ int FrontEnd::runOffscreen() {
     GLRenderer renderer;
     if (!renderer.init()) return 2;
     renderer.setDesignSize(design);
+    renderer.setRedrawMode(options_.redraw);
     engine::RefPtr<engine::GLView> view(
         engine::GLView::createWithRect("Tivra", engine::Rect(0, 0, static_cast<float>(width), static_cast<float>(height))));
     applyFit(*view, design, fit);
     renderer.setPlacement(placementOf(*view));
+    const Placement placement = placementOf(*view);
+    surface.bind();
+    // With --autoplay every frame is drawn as the window draws it (what changed, over the last
+    // frame), so the picture after a long play is what the window would show. Without it the
+    // frames before the one taken are not drawn, but the game must know that it is seen (the
+    // board makes its looks only then).
+    struct Unseen : engine::Renderer {
+        void drawColorRect(const engine::Rect&, const engine::AffineTransform&, const engine::Color4B&) override {}
+        void drawSprite(const engine::Sprite&, const engine::AffineTransform&) override {}
+    } unseen;
+    director->setRenderer(options_.autoplay ? static_cast<engine::Renderer*>(&renderer) : &unseen);
     engine::Scene* scene = makeFirstScene();
-    if (!scene) return 2;
+    if (!scene) {
+        director->setRenderer(nullptr);
+        return 2;
+    }
     director->runWithScene(scene);
     // Frame by frame: the scripted input, each at its moment, presses of named buttons, and the
     // simple player of --autoplay.
@@ -375,12 +391,14 @@ int FrontEnd::runOffscreen() {
     while (director->getTotalTime() < options_.after - 1e-6 && !director->isEnded()) {
         while (nextInput < options_.inputs.size() && options_.inputs[nextInput].at <= director->getTotalTime() + 1e-6)
             injectScripted(options_.inputs[nextInput++], true);
+        renderer.beginFrame();
         director->step(static_cast<float>(std::min<double>(kFrame, options_.after - director->getTotalTime())));
+        if (options_.autoplay) renderer.draw(placement);
         play.afterFrame();
     }
+    director->setRenderer(nullptr);
     renderer.recordTree(director->getRunningScene());
-    surface.bind();
-    renderer.draw(placementOf(*view));
+    renderer.draw(placement);
     const bool ok = writePng(options_.screenshot, renderer.readPixels(width, height), width, height);
     engine::logInfo("desktop", "screenshot at %.3f s: %s (%zu draw calls, %s)", director->getTotalTime(),
                     options_.screenshot.c_str(), renderer.getStats().drawCalls, surface.describe().c_str());
@@ -603,13 +621,15 @@ int FrontEnd::runWindowed() {
             exposed = mustDraw = false;
             LoopStats::Pass pass;
             pass.wallSeconds = elapsed;
+            // The frame is recorded for where it goes: what lies wholly outside is left out.
+            fitView();
+            const Placement placement = placementOf(*view);
+            renderer.setPlacement(placement);
             const auto stepStart = Clock::now();
             renderer.beginFrame();
             director->step(std::min(elapsed, kLongestStep));
             const auto drawStart = Clock::now();
             pass.stepMs = std::chrono::duration<double, std::milli>(drawStart - stepStart).count();
-            fitView();
-            const Placement placement = placementOf(*view);
             const std::vector<PixelRect>& changed = renderer.draw(placement, window.keepsBackBuffer());
             pass.presented = !changed.empty();
             if (pass.presented) {

@@ -487,8 +487,8 @@ void GLRenderer::drawTriangles(const engine::ColorVertex* corners, size_t count,
                                const engine::AffineTransform& nodeToWorld, uint8_t opacity) {
     if (!ready_ || !corners || count < 3) return;
     const float u = atlas_->whiteU(), v = atlas_->whiteV();
-    std::vector<DrawVertex> out;
-    out.reserve(count);
+    std::vector<DrawVertex>& out = scratch_;
+    out.clear();
     bool opaque = opacity == 255;
     const size_t whole = count - count % 3;
     // Premultiplied in integers: shapes are thousands of corners a frame.
@@ -658,7 +658,6 @@ void GLRenderer::useBlend(Blend blend) {
 
 void GLRenderer::beginDrawing(const Placement& placement) {
     stats_ = {};
-    stats_.vertices = recorded().vertices().size();
     glViewport(0, 0, placement.width, placement.height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -797,6 +796,7 @@ void GLRenderer::drawCommands(const PixelRect& rect, const Placement& placement,
             for (const auto& [from, to] : runs_) {
                 glDrawArrays(GL_TRIANGLES, static_cast<GLint>(from), static_cast<GLsizei>(to - from));
                 ++stats_.drawCalls;
+                stats_.vertices += to - from;
             }
             break;
         }
@@ -858,6 +858,7 @@ bool GLRenderer::keepCache(const Placement& placement, bool lost, size_t samePre
     stableFrames_ = 0;
     if (p <= (cacheValid_ ? cachePieces_ : 0)) return cacheValid_;
     if (!cache_.resize(placement.width, placement.height)) return cacheValid_ = false;
+    boundTexture_ = 0;  // making the texture bound it
     glBindFramebuffer(GL_FRAMEBUFFER, cache_.framebuffer());
     target_ = cache_.framebuffer();
     Span span;

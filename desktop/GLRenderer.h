@@ -68,7 +68,7 @@ public:
     // What the last drawn frame cost.
     struct Stats {
         size_t drawCalls = 0;
-        size_t vertices = 0;
+        size_t vertices = 0;        // sent to the draw calls
         size_t clips = 0;
         int64_t pixels = 0;         // framebuffer pixels drawn again
         size_t rects = 0;           // scissor rectangles they were drawn in
@@ -241,6 +241,7 @@ private:
 
     std::vector<PixelRect> changedRects_;
     std::vector<std::pair<uint32_t, uint32_t>> runs_;  // vertex ranges of one draw command to draw
+    std::vector<DrawVertex> scratch_;                  // a shape's corners while they are recorded
     Stats stats_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "app/AppDelegate.h"
 #include "desktop/FrontEnd.h"
+#include "engine/UserDefault.h"
 #include "desktop/GameScene.h"
 #include "kerapo/ServiceAddresses.h"
 #include "platform/DesktopPlatform.h"
@@ -41,6 +42,12 @@ int main(int argc, char** argv) {
     if (options.showHelp) {
         std::fputs(desktop::usageText().c_str(), stdout);
         return 0;
+    }
+    // One game per player's folder: a second one says so and does not start.
+    engine::UserDefault* store = engine::UserDefault::getInstance();
+    if (store->getLoadState() == engine::UserDefault::LoadState::InUse) {
+        std::fprintf(stderr, "tivra: the game is already running (%s)\n", store->getSaveProblem().c_str());
+        return 1;
     }
     desktop::FrontEnd frontEnd(options);
     // The phone's side of the game, on the desktop: device values, pages, analytics, ads.

@@ -387,6 +387,14 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld) {
     for (; i < children.size(); ++i) children[i]->visit(renderer, toWorld);
 }
 
+void Node::pauseSubtree() {
+    walkDrawOrder([](Node* n) { n->pauseNode(); });
+}
+
+void Node::resumeSubtree() {
+    walkDrawOrder([](Node* n) { n->resumeNode(); });
+}
+
 void Node::walkDrawOrder(const std::function<void(Node*)>& fn) {
     const auto& children = getChildren();
     size_t i = 0;

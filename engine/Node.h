@@ -260,6 +260,11 @@ public:
     // subclass may give pause and resume a meaning of its own.
     virtual void pause() { pauseNode(); }
     virtual void resume() { resumeNode(); }
+    // The same for this node and every node below it, so that a part of the screen whose play
+    // is over rests: its idle loops stop and cost nothing. Resuming the subtree resumes every
+    // node in it, also one paused on its own before.
+    void pauseSubtree();
+    void resumeSubtree();
 
     // ---- Drawing ----------------------------------------------------------------------------
 

@@ -3,7 +3,7 @@
 // and a toast says so. Panel name: energy_shop. Opened as tag 104 on the map, the wheel and
 // the start popup.
 //
-// Example: map->addChild(EnergyShopLayer::create(), 10, EnergyShopLayer::kTag);
+// Example: MetaScreens::openEnergyShop(map);   // at MetaScreens::kZPopup, tag 104
 #pragma once
 
 #include "meta/MetaPopup.h"

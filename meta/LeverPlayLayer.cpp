@@ -51,7 +51,6 @@ bool LeverPlayLayer::initPlay(int level, bool showHand) {
     if (!Layer::init() || !initPopup("lever_play", layoutName("GUI/SugarBee_Play_%d.json"), kVeilAlpha)) {
         return false;
     }
-    GC_PLAY_EFFECT("sounds/SFX/tan.mp3", false);
     playButton_ = widget("Button_play");
     if (playButton_ == nullptr) {
         // Without its play button the popup cannot offer anything: the level starts at once, as

@@ -58,7 +58,7 @@ enum ContainerZ { kZPages = 0, kZDecorations = 1, kZButtons = 2, kZNumbers = 3, 
 
 // Z-orders on the screen.
 constexpr int kZFloat = 20;
-constexpr int kZPopup = 50;
+constexpr int kZPopup = MetaScreens::kZPopup;
 constexpr int kZFlyingIcon = 60;
 constexpr int kZLoading = 1000;
 

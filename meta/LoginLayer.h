@@ -7,7 +7,7 @@
 // The claim is decided for the day on which the button is pressed (the cycle's rules are in
 // DailySignIn), however long the popup has been open.
 //
-// Example: map->addChild(LoginLayer::create(), 10, 106);
+// Example: MetaScreens::openSignIn(map);   // at MetaScreens::kZPopup, tag 106
 #pragma once
 
 #include "meta/MetaPopup.h"

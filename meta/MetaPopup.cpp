@@ -19,6 +19,7 @@
 #include "engine/UILayout.h"
 #include "engine/UILayoutReader.h"
 #include "player/ConfigManage.h"
+#include "session/UITips.h"
 
 namespace {
 
@@ -63,16 +64,7 @@ bool MetaPopup::initPopup(const std::string& panel, const std::string& layoutFil
         layout_->addClickEventListener([this](engine::Ref*) { closePopup(); });
     }
     addChild(layout_, 1);
-    if (openAnimation) {
-        // Pops open about the window's centre.
-        const engine::Size win = engine::Director::getInstance()->getWinSize();
-        layout_->setAnchorPoint({0.5f, 0.5f});
-        layout_->setPosition(win.width / 2, win.height / 2);
-        layout_->setScale(0.5f);
-        layout_->runAction(engine::Sequence::create({engine::ScaleTo::create(0.2f, 1.1f),
-                                                     engine::ScaleTo::create(0.17f, 0.98f),
-                                                     engine::ScaleTo::create(0.16f, 1.0f)}));
-    }
+    if (openAnimation) UITips::widgetRunOpenAction(layout_);  // pops open about the window's centre
     return true;
 }
 
@@ -102,7 +94,7 @@ void MetaPopup::closePopup() {
     closing_ = true;
     if (layout_ != nullptr) {
         layout_->stopAllActions();
-        auto* shrink = engine::Sequence::create({engine::ScaleTo::create(0.2f, 1.1f), engine::ScaleTo::create(0.17f, 0.5f)});
+        engine::FiniteTimeAction* shrink = UITips::getCloseAction();
         shrink->setTag(kCloseActionTag);
         layout_->runAction(shrink);
     }

@@ -1,6 +1,7 @@
 // MetaPopup: what every popup around the map shares: a dark veil that keeps touches from the
-// screen below, its layout from "GUI/", the pop-up opening, the closing (a shrink, then the
-// popup removes itself 0.37 s later) and a callback when it has left the screen.
+// screen below, its layout from "GUI/", the pop-up opening and the closing (a shrink, then the
+// popup removes itself 0.37 s later), both the game's shared popup animations of UITips, and a
+// callback when it has left the screen.
 //
 // Each popup has a panel name, its class name without "Layer" in lower case with underscores
 // (LoginLayer is "login"); the node carries it as its name, and the panel observer hears it
@@ -63,7 +64,7 @@ public:
 protected:
     MetaPopup() = default;
     // Builds the veil (alpha 0: none) and the layout `layoutFile`, and pops the layout open
-    // when `openAnimation`. A layout that cannot be read is logged and replaced by an empty
+    // when `openAnimation` (UITips::widgetRunOpenAction, with its sound). A layout that cannot be read is logged and replaced by an empty
     // panel that closes at a touch, so the player is never stuck.
     bool initPopup(const std::string& panel, const std::string& layoutFile, uint8_t veilAlpha, bool openAnimation = true);
     // Calls `fn` when the button `name` is clicked, after the tap sound ("sounds/tap.mp3")

@@ -23,7 +23,6 @@
 using namespace engine;
 
 namespace {
-constexpr int kZPopup = 50;
 
 // Adds `popup` to `parent` with `tag` unless one of that tag is open there.
 template <typename Popup>
@@ -32,7 +31,7 @@ void openOnce(Node* parent, int tag, Popup* (*make)()) {
         return;
     }
     if (Popup* popup = make()) {
-        parent->addChild(popup, kZPopup, tag);
+        parent->addChild(popup, MetaScreens::kZPopup, tag);
     }
 }
 }  // namespace
@@ -111,7 +110,7 @@ void MetaScreens::openRewardPopup(Node* parent, int type, int amount, float auto
     if (!description.empty()) popup->setStrSpDes(description);
     popup->setAutoClose(autoClose);
     popup->setOnClose(std::move(onClose));
-    parent->addChild(popup, kZPopup, tag);
+    parent->addChild(popup, MetaScreens::kZPopup, tag);
 }
 
 void MetaScreens::openGrantedRewardPopup(Node* parent, const RewardGrant& granted, float autoClose, int tag,
@@ -124,7 +123,7 @@ void MetaScreens::openGrantedRewardPopup(Node* parent, const RewardGrant& grante
     if (!description.empty()) popup->setStrSpDes(description);
     popup->setAutoClose(autoClose);
     popup->setOnClose(std::move(onClose));
-    parent->addChild(popup, kZPopup, tag);
+    parent->addChild(popup, MetaScreens::kZPopup, tag);
 }
 
 // ---- Services -------------------------------------------------------------------------------

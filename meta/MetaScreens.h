@@ -20,6 +20,9 @@ class Node;
 
 class MetaScreens {
 public:
+    // The z-order of the map's popups: above its float layer (20), so a popup covers the map's
+    // buttons and takes their touches.
+    static constexpr int kZPopup = 50;
     // Child tags on the map by which its popups are found again.
     static constexpr int kTagPlay = 102;
     static constexpr int kTagEnergyShop = 104;

@@ -15,6 +15,7 @@
 #include "engine/UITextBMFont.h"
 #include "engine/UIWidget.h"
 #include "meta/EnergyShopLayer.h"
+#include "meta/MetaScreens.h"
 #include "meta/MetaServices.h"
 #include "meta/RotaryResultLayer.h"
 #include "player/CUserInfo.h"
@@ -45,7 +46,7 @@ RotaryLayer* RotaryLayer::open(engine::Node* parent) {
     MetaServices::event("tap_map", "wheel");
     MetaServices::openInterstitial("rotary");
     RotaryLayer* wheel = create();
-    if (wheel != nullptr) parent->addChild(wheel, 10, kTag);
+    if (wheel != nullptr) parent->addChild(wheel, MetaScreens::kZPopup, kTag);
     return wheel;
 }
 

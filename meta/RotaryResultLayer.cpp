@@ -12,6 +12,7 @@
 #include "engine/Sprite.h"
 #include "engine/UILayout.h"
 #include "engine/UIWidget.h"
+#include "session/UITips.h"
 
 namespace {
 
@@ -104,9 +105,7 @@ void RotaryResultLayer::buildView() {
     const float iconScale = type_ == 111 ? 1.0f : 1.8f;
     iconSprite_->setScale(iconScale);
     layout_->addChild(iconSprite_, 5);
-    iconSprite_->runAction(engine::Sequence::create({engine::ScaleTo::create(0.2f, iconScale * 1.1f),
-                                                     engine::ScaleTo::create(0.17f, iconScale * 0.98f),
-                                                     engine::ScaleTo::create(0.16f, iconScale)}));
+    iconSprite_->runAction(UITips::getOpenAction(iconScale));
 
     engine::Node* holder = ribbon != nullptr ? static_cast<engine::Node*>(ribbon) : layout_;
     const bool chinese = language() == 1;

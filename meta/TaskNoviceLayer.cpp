@@ -110,7 +110,7 @@ void TaskNoviceLayer::collect(int id) {
         if (engine::Node* old = parent->getChildByTag(kRewardTag)) old->removeFromParent();
         auto* popup = RotaryResultLayer::createGranted(taken.grant, false);
         popup->setAutoClose(5.0f);
-        parent->addChild(popup, 30, kRewardTag);
+        openOver(popup, kRewardTag);  // above the list, not hidden under its veil
     }
     reloadData();
 }

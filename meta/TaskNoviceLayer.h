@@ -4,7 +4,7 @@
 // closing by itself after 5 seconds) and the list is drawn again at the same place; its "go"
 // closes the list and asks for the start popup of the newest level. Panel name: task_novice.
 //
-// Example: map->addChild(TaskNoviceLayer::create(), 10, TaskNoviceLayer::kTag);
+// Example: MetaScreens::openTaskNovice(map);   // at MetaScreens::kZPopup, tag 107
 #pragma once
 
 #include <functional>

@@ -83,7 +83,7 @@ void GameFailedLayer::_widgetInit() {
 
     // A pointing hand shows the way after a while.
     if (tryAgain) {
-        scheduleOnce([this, tryAgain](float) {
+        scheduleOnce([tryAgain](float) {
             auto* hand = Armature::create("shousi_UI_tongyong");
             hand->getAnimation()->play("shouzhi", -1, 1);
             hand->setPosition(tryAgain->getPosition() + Vec2(84, -17));

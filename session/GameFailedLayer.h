@@ -12,6 +12,7 @@ class GameFailedLayer : public GameOverLayer {
 public:
     // The panel for `level` of `game`; null when it cannot be made.
     static GameFailedLayer* create(GameMain* game, int level);
+    using engine::Layer::init;
     bool init(int level);
 
 protected:

@@ -104,6 +104,8 @@ struct SessionHooks {
 class GameMain : public MainLayer, public ChessHandlerDelegate, public ChessSessionOps, public TeachDelegate {
 public:
     enum SessionState { STATE_CREATED = 0, STATE_PLAYING = 1, STATE_BONUS = 2, STATE_TEACH_STEP = 3, STATE_OVER = 4 };
+    // The longest the board fires effects in bonus time, in seconds; shipped levels need well under it.
+    static constexpr float kBonusTimeLimit = 60.0f;
     enum Tags {
         TAG_BOARD = 10,
         TAG_PAUSE = 11,
@@ -213,6 +215,8 @@ public:
     void onGameOver();
     void gameWin();
     void enterBonusTime();
+    // Bonus time that is still going kBonusTimeLimit seconds after the board began firing ends there.
+    void endLongBonusTime();
     void addGameWin();
     void doGameWinThing();
     void showGameWin();
@@ -248,6 +252,7 @@ public:
 protected:
     GameMain() = default;
     ~GameMain() override;
+    using MainLayer::init;
     bool init(bool showGiftPanel, int level);
 
 private:

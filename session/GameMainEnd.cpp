@@ -18,6 +18,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
+#include "engine/Log.h"
 #include "engine/ParticleSystemQuad.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
@@ -125,8 +126,23 @@ void GameMain::enterBonusTime() {
         steps.push_back(DelayTime::create(0.15f));
     }
     steps.push_back(DelayTime::create(0.6f));
-    steps.push_back(CallFunc::create([this] { board->runBonus(); }));
+    steps.push_back(CallFunc::create([this] {
+        board->runBonus();
+        scheduleOnce([this](float) { endLongBonusTime(); }, kBonusTimeLimit, "bonusTimeLimit");
+    }));
     runAction(Sequence::create(steps));
+}
+
+void GameMain::endLongBonusTime() {
+    // The board fires every effect cell while bonus time lasts, the new ones its own cascades make
+    // as well; on a board with few spawn colours those keep coming and the board never comes to
+    // rest. The player has waited long enough: the board stops where it is and the win panel comes.
+    if (sessionState != STATE_BONUS) return;
+    engine::logInfo("session", "level %d: bonus time stopped after %.0f s, the board still firing effects", level,
+                    static_cast<double>(kBonusTimeLimit));
+    sessionState = STATE_OVER;
+    board->pause();
+    scheduleOnce([this](float) { addGameWin(); }, 1.0f, "winHandOff");
 }
 
 void GameMain::addStarFlight(InPos cell, int effect) {
@@ -179,6 +195,8 @@ void GameMain::showGameWin() {
         SessionServices::get()->open("level_win");
         return;
     }
+    // The level is over: nothing on the board under the panel moves again (hint, idle loops).
+    board->pauseSubtree();
     GameWinLayer* panel = GameWinLayer::create(this, level);
     if (panel) {
         addChild(panel, 2, TAG_END_PANEL);
@@ -238,6 +256,7 @@ void GameMain::addGameFailed() {
     SessionServices::get()->failLevel(std::to_string(level), "");
     sessionState = STATE_OVER;
     takeEnergy();
+    board->pauseSubtree();  // over: the board under the panel rests
     GameFailedLayer* panel = GameFailedLayer::create(this, level);
     if (panel) addChild(panel, 2, TAG_END_PANEL);
     const std::string key = "level_" + std::to_string(level);

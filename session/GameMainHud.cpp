@@ -25,7 +25,10 @@ using namespace engine;
 
 namespace {
 
-constexpr float kGoalSpacing = 114;
+constexpr float kCupHalf = 48;              // half of "images/candy/game_cup.png"
+constexpr float kGoalGap = 14;              // between two goals of the strip
+constexpr float kStripMargin = 16;          // between the goals and the strip's ends
+const Vec2 kCountOffset(25, -25);           // a count's left middle from its goal's centre
 constexpr int kStoneGoal = 7;
 
 std::string cupPicture(int color) {
@@ -134,26 +137,47 @@ void GameMain::buildGoalStrip() {
     }
     if (levelData.dest_blanks[0].num > 0) addGoal(kStoneGoal, levelData.dest_blanks[0].num);
 
-    const float first = -kGoalSpacing * static_cast<float>(goals.size() - 1) / 2;
+    // Each goal is as wide as its cup, or reaches from the cup's left edge to the end of its count
+    // when the count stands out beyond the cup. Goals stand kGoalGap apart, and a row wider than
+    // the strip is scaled down to fit it, so no count runs into the next goal's cup.
+    std::vector<float> rights;  // each goal's right edge from its centre
     for (size_t i = 0; i < goals.size(); ++i) {
         Goal& g = goals[i];
-        const Vec2 at(first + kGoalSpacing * static_cast<float>(i), 0);
         auto* cup = Sprite::create("images/candy/game_cup.png");
-        cup->setPosition(at);
-        goalHolder->addChild(cup, 0);
+        goalHolder->addChild(cup, 0, 300 + g.color);
         g.icon = Sprite::create(g.color == kStoneGoal ? std::string("images/candy/shitou1.png") : cupPicture(g.color));
-        g.icon->setPosition(at);
         goalHolder->addChild(g.icon, 1, 200 + g.color);
-        if (!labels) continue;
-        g.count = Label::createWithBMFont("GUI/fonts/tangshu.fnt", std::to_string(g.remaining));
-        g.count->setAnchorPoint({0.0f, 0.5f});
-        g.count->setPosition(at + Vec2(25, -25));
-        goalHolder->addChild(g.count, 2, 100 + g.color);
-        g.mark = Label::createWithBMFont("GUI/fonts/tangshu.fnt", "*");
-        g.mark->setAnchorPoint({1.0f, 0.5f});
-        g.mark->setPosition(at + Vec2(21, -25));
-        goalHolder->addChild(g.mark, 2, 400 + g.color);
+        float right = kCupHalf;
+        if (labels) {
+            g.count = Label::createWithBMFont("GUI/fonts/tangshu.fnt", std::to_string(g.remaining));
+            g.count->setAnchorPoint({0.0f, 0.5f});
+            goalHolder->addChild(g.count, 2, 100 + g.color);
+            g.mark = Label::createWithBMFont("GUI/fonts/tangshu.fnt", "*");
+            g.mark->setAnchorPoint({1.0f, 0.5f});
+            goalHolder->addChild(g.mark, 2, 400 + g.color);
+            right = std::max(right, kCountOffset.x + g.count->getContentSize().width);
+        }
+        rights.push_back(right);
     }
+    float row = 0;
+    std::vector<float> centres;
+    for (float right : rights) {
+        centres.push_back(row + kCupHalf);
+        row += kCupHalf + right + kGoalGap;
+    }
+    row -= kGoalGap;
+    for (size_t i = 0; i < goals.size(); ++i) {
+        Goal& g = goals[i];
+        const Vec2 at(centres[i] - row / 2, 0);
+        goalHolder->getChildByTag(300 + g.color)->setPosition(at);
+        g.icon->setPosition(at);
+        if (g.count) g.count->setPosition(at + kCountOffset);
+        if (g.mark) g.mark->setPosition(at + kCountOffset - Vec2(4, 0));
+    }
+    const float room = tableBg ? tableBg->getContentSize().width - 2 * kStripMargin
+                               : Director::getInstance()->getWinSize().width - 2 * kStripMargin;
+    if (row > room && row > 0) goalHolder->setScale(room / row);
+    goalHolder->setName("goal_strip");
 
     // The holder stands in the middle of the window, in the strip's holder when there is one.
     const Size win = Director::getInstance()->getWinSize();

@@ -16,6 +16,7 @@ class GamePauseLayer : public engine::Layer {
 public:
     // The panel for `level` of `game`; null when it cannot be made.
     static GamePauseLayer* create(GameMain* game, int level);
+    using engine::Layer::init;
     bool init(int level);
 
     void onExit() override;

@@ -20,6 +20,7 @@ class GameWinLayer : public GameOverLayer {
 public:
     // The panel for `level` of `game`; null when it cannot be made.
     static GameWinLayer* create(GameMain* game, int level);
+    using engine::Layer::init;
     bool init(int level);
 
     // Shows the count-up to `score`, sends the score events and raises the level's best score

@@ -9,6 +9,7 @@ class OutMovesBossLayer : public _OutMoves {
 public:
     // The panel for `level` of `game`; null when it cannot be made.
     static OutMovesBossLayer* create(GameMain* game, int level);
+    using engine::Layer::init;
     bool init(int level);
 
     // BitmapLabel_blood; the session copies its own blood text into it.

@@ -9,6 +9,7 @@ class OutMovesLayer : public _OutMoves {
 public:
     // The panel for `level` of `game`; null when it cannot be made.
     static OutMovesLayer* create(GameMain* game, int level);
+    using engine::Layer::init;
     bool init(int level);
 
     void onExit() override;

@@ -38,8 +38,8 @@ ui::Layout* UITips::loadLayout(const std::string& file, const char* fallback) {
 
 void UITips::resetForTests() { failedLayouts().clear(); }
 
-FiniteTimeAction* UITips::getOpenAction() {
-    return Sequence::create({ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.17f, 0.98f), ScaleTo::create(0.16f, 1.0f)});
+FiniteTimeAction* UITips::getOpenAction(float scale) {
+    return Sequence::create({ScaleTo::create(0.2f, 1.1f * scale), ScaleTo::create(0.17f, 0.98f * scale), ScaleTo::create(0.16f, scale)});
 }
 
 FiniteTimeAction* UITips::getDelayOpenAction() {

@@ -1,6 +1,7 @@
 // UITips: what the popups of the game share: loading their layout (with a plain stand-in when
 // the file cannot be read, so that a panel keeps its buttons), the pop-up open and close
-// animations, and the slow pulse of a button that asks to be pressed.
+// animations (the game screen's panels and, through MetaPopup, every popup around the map and
+// on the home screen), and the slow pulse of a button that asks to be pressed.
 //
 // Example:
 //   auto* root = UITips::loadLayout("GUI/SugarBee_Pause_Ad_0.json", kPauseFallback);
@@ -33,8 +34,9 @@ public:
     // Centres `layout` at scale 0.5 (anchor in its middle), grows it to 1.1, 0.98 and 1 in 0.53 s
     // and plays "sounds/SFX/tan.mp3".
     static void widgetRunOpenAction(engine::Node* layout);
-    // The three scalings of the open animation, and the same after 0.13 s.
-    static engine::FiniteTimeAction* getOpenAction();
+    // The three scalings of the open animation (of a node shown at `scale`), and the same after
+    // 0.13 s.
+    static engine::FiniteTimeAction* getOpenAction(float scale = 1.0f);
     static engine::FiniteTimeAction* getDelayOpenAction();
     // Scales to 1.1 in 0.2 s, then to 0.5 in 0.17 s.
     static engine::FiniteTimeAction* getCloseAction();

@@ -1,4 +1,4 @@
-// The board drawn as its record says: after refused swaps, and at rest after every move of long
+// The board drawn as its record says: after refused swaps, and at rest after every move of
 // seeded plays on every shipped level, headless and drawn with the window's uneven frames.
 #include <algorithm>
 #include <sstream>
@@ -6,7 +6,9 @@
 #include "board/BoardCheck.h"
 #include "board/MatchRules.h"
 #include "board/MoveSearch.h"
+#include "engine/Armature.h"
 #include "engine/FileUtils.h"
+#include "engine/Label.h"
 #include "tests/board/BoardFixture.h"
 
 using namespace boardtest;
@@ -95,6 +97,12 @@ protected:
         }
     }
 
+    // How many levels the package header ships.
+    static int shippedLevels() {
+        MapsLoader loader;
+        return loader.loadPackageHeaderData() ? loader.mapCount() : 0;
+    }
+
     void SetUp() override {
         BoardTest::SetUp();
         engine::FileUtils::getInstance()->setSearchPaths(
@@ -146,12 +154,83 @@ TEST_F(BoardTest, RefusedSwapsLeaveBothCandiesOnTheirCells) {
     }
 }
 
+// The levels the package header ships; the first 14 were made by hand, the later ones drafted
+// from the designer's plan, and get shorter plays.
+constexpr int kHandMadeLevels = 14;
+
 TEST_F(DrawnAtRest, EveryShippedLevelAfterEveryMoveOfASeededPlay) {
-    for (int number = 1; number <= 10; ++number) play(number, 300);
+    const int count = shippedLevels();
+    ASSERT_GE(count, kHandMadeLevels);
+    for (int number = 1; number <= count; ++number) play(number, number <= kHandMadeLevels ? 300 : 50);
 }
 
 TEST_F(DrawnAtRest, EveryShippedLevelDrawnWithTheWindowsUnevenFrames) {
     drawn();
     uneven = true;
-    for (int number = 1; number <= 10; ++number) play(number, 60);
+    const int count = shippedLevels();
+    for (int number = 1; number <= count; ++number) play(number, number <= kHandMadeLevels ? 60 : 5);
+}
+
+// A paper group merges into a plain candy as soon as its swap's time is up, in the board's update,
+// which may come before the swap's last step (after a late frame): the merged candy stands on its
+// cell all the same, whatever the phase of the update against the swap.
+TEST_F(BoardTest, APaperGroupMergedAsItsSwapEndsStandsOnItsCell) {
+    for (bool drawnToo : {false, true})
+        for (int phase = 0; phase < 6; ++phase) {
+            SCOPED_TRACE(std::string(drawnToo ? "drawn" : "headless") + ", phase " + std::to_string(phase));
+            if (drawnToo) drawn();
+            auto rows = quietRows();
+            setCell(rows, 0, 0, "p2");
+            setCell(rows, 1, 0, "p2");
+            setCell(rows, 2, 1, "p2");
+            load(rows);
+            board->onStart();
+            director->advance(0.5f);
+            for (int k = 0; k < phase; ++k) director->step(1.0f / 60);
+            drag({2, 1}, 0, -1);
+            // A late frame: the swap's time is up while its last step is still to come.
+            for (float dt : {1.0f / 60, 0.1f, 0.04f}) director->step(dt);
+            director->advance(2.0f);
+            ASSERT_EQ(rec.count("crash"), 1);
+            EXPECT_EQ(board->getModel().piece({2, 0}).kind, KIND_CANDY);
+            EXPECT_TRUE(findDrawnOff(*board).empty()) << describeOff(findDrawnOff(*board));
+            rec = Recorder();
+        }
+}
+
+// Drawn, a clear shows the burst of the cleared candies' colour, and a raised number shows in the
+// candy font (a picture of the font file would be a placeholder).
+TEST_F(DrawnAtRest, ClearsBurstAndNumbersShowInTheCandyFont) {
+    drawn();
+    auto rows = quietRows();
+    setCell(rows, 0, 0, "c2");
+    setCell(rows, 1, 0, "c2");
+    setCell(rows, 2, 1, "c2");
+    load(rows);
+    board->onStart();
+    director->advance(0.5f);
+    drag({2, 1}, 0, -1);
+    director->advance(0.25f);
+    int bursts = 0;
+    for (engine::Node* child : board->getChildren()) {
+        auto* burst = dynamic_cast<engine::Armature*>(child);
+        if (!burst || burst->getAnimation()->getCurrentMovementID() != "xiaochu_2") continue;
+        ++bursts;
+        EXPECT_TRUE(burst->getAnimation()->isPlaying());
+    }
+    EXPECT_EQ(bursts, 3);
+
+    settle();
+    auto* candy = dynamic_cast<Candy*>(board->getCObjectByInPos({6, 6}));
+    ASSERT_NE(candy, nullptr);
+    candy->setIncreasement(3);
+    const engine::Label* badge = nullptr;
+    for (engine::Node* child : candy->getChildren())
+        if (auto* label = dynamic_cast<engine::Label*>(child)) badge = label;
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->getKind(), engine::Label::Kind::BMFONT);
+    EXPECT_EQ(badge->getBMFontFilePath(), Candy::kNumberFont);
+    EXPECT_TRUE(badge->hasFont());
+    EXPECT_EQ(badge->getString(), "3");
+    EXPECT_TRUE(badge->isVisible());
 }

@@ -48,12 +48,21 @@ TEST(Options, ReadTheCommandLineAndRefuseWhatTheyCannotRead) {
     EXPECT_FALSE(defaults.openLevel) << "no option: the home screen";
     EXPECT_EQ(defaults.language, -1);
     EXPECT_TRUE(defaults.screenshot.empty());
+    EXPECT_FALSE(defaults.fit.has_value());
+    EXPECT_EQ(defaults.redraw, RedrawMode::ChangedRegions);
+    Options drawing;
+    ASSERT_TRUE(parseOptions({"--fit", "exact", "--redraw", "full"}, drawing, error)) << error;
+    EXPECT_EQ(drawing.fit, Fit::Exact);
+    EXPECT_EQ(drawing.redraw, RedrawMode::Full);
+    ASSERT_TRUE(parseOptions({"--fit", "letterbox", "--redraw", "changed"}, drawing, error)) << error;
+    EXPECT_EQ(drawing.fit, Fit::Letterbox);
+    EXPECT_EQ(drawing.redraw, RedrawMode::ChangedRegions);
 
     const std::vector<std::vector<std::string>> bad = {
         {"--level"}, {"--level", "0"}, {"--level", "two"}, {"--level", "1.5"}, {"--after", "-1"},
         {"--size", "big"}, {"--seed", "x"}, {"--lang", "2"}, {"--input", "tap:1@2"}, {"--input", "wave@1"},
         {"--input", "key:F5@1"}, {"--input", "key@1"},
-        {"--frobnicate"}};
+        {"--frobnicate"}, {"--fit", "stretch"}, {"--redraw", "some"}};
     for (const auto& args : bad) {
         Options x;
         error.clear();
@@ -129,6 +138,51 @@ TEST_F(Screenshot, SizeOptionScalesTheWholeDesign) {
     ASSERT_TRUE(shoot("--level 1 --after 3 --size 320x568", px, w, h));
     EXPECT_EQ(w, 320);
     EXPECT_EQ(h, 568);
+}
+
+TEST_F(Screenshot, LetterboxKeepsTheProportionsWithABackdropAroundAndTheBoardFrameWhole) {
+    std::vector<uint8_t> boxed, stretched;
+    int w = 0, h = 0;
+    ASSERT_TRUE(shoot("--level 4 --after 1 --fit letterbox --size 900x1136", boxed, w, h));
+    ASSERT_EQ(w, 900);
+    ASSERT_TRUE(shoot("--level 4 --after 1 --fit exact --size 900x1136", stretched, w, h));
+    auto red = [&](const std::vector<uint8_t>& px, int x, int y) { return px[(static_cast<size_t>(y) * 900 + x) * 4]; };
+    // One scale: the design area is 640 wide in the middle (x 130 to 770), the margins dark.
+    EXPECT_LT(red(boxed, 20, 100), 80);
+    EXPECT_LT(red(boxed, 880, 100), 80);
+    EXPECT_GT(red(boxed, 140, 100), 180);  // the scene's own pink backdrop
+    // The board's left frame reaches past the design area's edge and is drawn there.
+    EXPECT_GT(red(boxed, 129, 681), 180);
+    // The exact fit stretches the scene over the whole window instead.
+    EXPECT_GT(red(stretched, 20, 100), 180);
+}
+
+// The real window under Xvfb: the loop draws, presents and reports its whole run.
+TEST(Window, ARunUnderXvfbDrawsAndReportsItsFigures) {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run here";
+    const std::string out = (std::filesystem::temp_directory_path() /
+                             ("tivra-window-" + std::to_string(::getpid()) + ".json")).string();
+    // A data folder of its own: the player's default one may be held by a game that is running.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tivra-window-data-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    // Under the sanitizers the window's system libraries (D-Bus, the GL driver) keep what they
+    // allocate to the end: the game's own leaks are checked off-screen.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string cmd = "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0 SDL_AUDIODRIVER=dummy TIVRA_WRITABLE_PATH='" + folder.string() + "' " +
+                            "xvfb-run -a -s '-screen 0 1280x1400x24' " + std::string(TIVRA_BINARY_DIR) +
+                            "/desktop/tivra --level 1 --run-for 2 --autoplay --stats > " + out + " 2> /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    engine::Data data = engine::FileUtils::getInstance()->getDataFromFile(out);
+    std::filesystem::remove(out);
+    std::filesystem::remove_all(folder);
+    const std::string json(data.begin(), data.end());
+    for (const char* key : {"\"first_frame_ms\"", "\"frames\"", "\"cpu_ms_per_frame\"", "\"resting_cpu_percent\"",
+                            "\"cpu_timeline\""})
+        EXPECT_NE(json.find(key), std::string::npos) << key << " in " << json;
+    const size_t at = json.find("\"frames\":");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GT(std::atoi(json.c_str() + at + 9), 0) << json;
 }
 
 }  // namespace

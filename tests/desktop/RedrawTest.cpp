@@ -14,11 +14,17 @@
 #include "desktop/FrameTexture.h"
 #include "desktop/FrontEnd.h"
 #include "desktop/PngCodec.h"
+#include "engine/ClippingNode.h"
+#include "engine/DrawNode.h"
 #include "engine/GLView.h"
 #include "engine/Sprite.h"
 
 namespace desktop::test {
 namespace {
+
+// The play bench_desktop_redraw measures: the same seed and the same rhythm of drags.
+constexpr long kSeed = 11;
+constexpr int kDragEvery = 30;
 
 struct Case {
     const char* what;
@@ -63,7 +69,7 @@ PlayRun play(const Case& c, RedrawMode mode, size_t keep = SIZE_MAX) {
         renderer.setPlacement(placement);
         auto* director = engine::Director::getInstance();
         director->setRenderer(&renderer);
-        DemoPlay demo(c.level, 23, 25);
+        DemoPlay demo(c.level, kSeed, kDragEvery);
         demo.start();
         auto frame = [&](bool drag, bool look) {
             renderer.beginFrame();
@@ -118,6 +124,88 @@ TEST_P(Redraw, ChangedRegionsGiveTheFullRedrawsPixelsOnEveryFrame) {
     }
     EXPECT_GT(changed.overCache, 20) << c.what;
     EXPECT_EQ(full.partial, 0) << c.what;
+}
+
+// What the board's plays do not have: an inverted clip nested in a plain one with moving
+// stencils, a clip that turns inside out, pieces that only change their order, a picture whose
+// pixels change while its size stays.
+TEST(RedrawScene, ChangedRegionsGiveTheFullRedrawsPixelsThroughClipsReordersAndNewPixels) {
+    if (!sharedSurface()) GTEST_SKIP() << "no OpenGL ES context can be made here";
+    int partial = 0;  // frames the changed-region redraw drew in part
+    auto run = [&partial](RedrawMode mode) {
+        engine::Director::resetForTests();
+        engine::TextureCache::resetForTests();
+        std::vector<uint64_t> hashes;
+        sharedSurface()->bind();
+        FrameTexture target;
+        EXPECT_TRUE(target.resize(kSide, kSide));
+        GLRenderer renderer;
+        EXPECT_TRUE(renderer.init());
+        renderer.setDesignSize({kSide, kSide});
+        renderer.setRedrawMode(mode);
+        const Placement placement = Placement::whole(kSide, kSide);
+        engine::RefPtr<engine::Scene> root(engine::Scene::create());
+        auto solid = [](const char* key, engine::Color4B c, int w = 8) {
+            std::vector<uint8_t> px(static_cast<size_t>(w) * w * 4);
+            for (size_t i = 0; i < px.size(); i += 4) px[i] = c.r, px[i + 1] = c.g, px[i + 2] = c.b, px[i + 3] = c.a;
+            return engine::Texture2D::createWithPixels(key, std::move(px), w, w);
+        };
+        auto block = [&](const char* key, float x, float y, float side, engine::Color4B c) {
+            auto* sprite = engine::Sprite::createWithTexture(solid(key, c));
+            sprite->setAnchorPoint({0, 0});
+            sprite->setPosition(x, y);
+            sprite->setScale(side / 8);
+            return sprite;
+        };
+        root->addChild(block("ground", 0, 0, 200, {40, 60, 80, 255}), -1);
+        auto* outerStencil = engine::DrawNode::create();
+        outerStencil->drawSolidRect({10, 10}, {110, 110}, {1, 1, 1, 1});
+        auto* outer = engine::ClippingNode::create(outerStencil);
+        auto* innerStencil = block("hole", 40, 40, 50, {255, 255, 255, 255});
+        auto* inner = engine::ClippingNode::create(innerStencil);
+        inner->setInverted(true);
+        auto* under = block("under", 20, 20, 80, {200, 40, 40, 200});
+        inner->addChild(under);
+        outer->addChild(inner);
+        root->addChild(outer);
+        auto* a = block("a", 120, 120, 40, {0, 200, 0, 160});
+        auto* b = block("b", 135, 135, 40, {0, 0, 220, 160});
+        root->addChild(a, 1);
+        root->addChild(b, 2);
+        auto* changing = engine::Sprite::createWithTexture(solid("changing", {250, 250, 0, 255}, 16));
+        changing->setPosition(170, 30);
+        root->addChild(changing, 3);
+        // One change a frame, each small, so that no frame is drawn whole.
+        for (int frame = 0; frame < 48; ++frame) {
+            switch (frame % 8) {
+            case 0: innerStencil->setPositionX(40 + static_cast<float>(frame % 5) * 4); break;
+            case 1: root->reorderChild(a, a->getLocalZOrder() == 1 ? 3 : 1); break;  // order only
+            case 2: {
+                std::vector<uint8_t> px(16 * 16 * 4, static_cast<uint8_t>(40 * (frame % 6)));
+                for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+                changing->getTexture()->setPixels(std::move(px), 16, 16);  // the same size
+                break;
+            }
+            case 3: inner->setInverted(!inner->isInverted()); break;
+            case 4: outerStencil->setPositionY(static_cast<float>(frame % 3)); break;
+            case 5: under->setOpacity(under->getOpacity() == 200 ? 255 : 200); break;
+            default: break;
+            }
+            renderer.recordTree(root.get());
+            glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+            if (!renderer.draw(placement).empty() && !renderer.getStats().full) ++partial;
+            hashes.push_back(hashOf(renderer.readPixels(kSide, kSide)));
+        }
+        root = {};
+        engine::Director::resetForTests();  // lets go of what the frames autoreleased
+        engine::TextureCache::resetForTests();
+        return hashes;
+    };
+    const std::vector<uint64_t> full = run(RedrawMode::Full);
+    const std::vector<uint64_t> changed = run(RedrawMode::ChangedRegions);
+    ASSERT_EQ(full.size(), changed.size());
+    for (size_t i = 0; i < full.size(); ++i) EXPECT_EQ(full[i], changed[i]) << "frame " << i;
+    EXPECT_EQ(partial, 35) << "every change after the first frame drawn in part";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -113,6 +113,30 @@ TEST_F(NodeTree, ChildAddedToRunningNodeEntersAndStartsItsActions) {
     EXPECT_NEAR(n->getPositionX(), 60, 1e-3);
 }
 
+TEST_F(NodeTree, APausedSubtreeRestsAndResumesWhereItStopped) {
+    Node* top = Node::create();
+    Node* child = Node::create();
+    Node* grandchild = Node::create();
+    top->addChild(child);
+    child->addChild(grandchild, -1);
+    scene->addChild(top);
+    int ticks = 0;
+    grandchild->schedule([&](float) { ++ticks; }, 0.1f, "tick");
+    child->runAction(RepeatForever::create(RotateBy::create(1.0f, 360)));
+    director()->advance(0.55f);
+    const int ticksBefore = ticks;
+    const float angle = child->getRotation();
+    EXPECT_GT(ticksBefore, 0);
+    top->pauseSubtree();
+    director()->advance(1.0f);
+    EXPECT_EQ(ticks, ticksBefore);
+    EXPECT_FLOAT_EQ(child->getRotation(), angle);
+    top->resumeSubtree();
+    director()->advance(0.25f);
+    EXPECT_GT(ticks, ticksBefore);
+    EXPECT_NE(child->getRotation(), angle);
+}
+
 TEST_F(NodeTree, TransformsConvertBetweenSpaces) {
     Node* board = Node::create();
     board->setContentSize({630, 630});

@@ -6,6 +6,7 @@
 #include "MetaFixture.h"
 #include "engine/UIScrollView.h"
 #include "engine/UITextBMFont.h"
+#include "meta/MetaScreens.h"
 #include "meta/RotaryResultLayer.h"
 #include "meta/TaskNoviceItemLayer.h"
 #include "meta/TaskNoviceLayer.h"
@@ -72,15 +73,17 @@ TEST_F(TaskListTest, CollectingShowsTheRewardAndGoClosesTheList) {
     tasks().completeOneLevel(12);
     open();
     int went = 0;
-    TaskNoviceLayer* list = TaskNoviceLayer::create();
+    MetaScreens::openTaskNovice(screen);  // as the map opens it
+    auto* list = dynamic_cast<TaskNoviceLayer*>(screen->getChildByTag(TaskNoviceLayer::kTag));
+    ASSERT_NE(list, nullptr);
     list->setOnGo([&went] { ++went; });
-    screen->addChild(list, 10, TaskNoviceLayer::kTag);
     seconds(1.0f);
     list->collect(2);
     EXPECT_EQ(user->getCoins(), 15u);  // the lowest type, gems, with its own amount
     auto* reward = dynamic_cast<RotaryResultLayer*>(screen->getChildByTag(TaskNoviceLayer::kRewardTag));
     ASSERT_NE(reward, nullptr);
     EXPECT_EQ(reward->getShownAmount(), 15);
+    EXPECT_GT(reward->getLocalZOrder(), list->getLocalZOrder()) << "the reward is hidden under the list";
     seconds(5.5f);
     EXPECT_EQ(screen->getChildByTag(TaskNoviceLayer::kRewardTag), nullptr);  // closed by itself
     EXPECT_EQ(tasks().getItemByName(2)->getTaskStage(), TASK_STAGE_REWARDED);

@@ -7,7 +7,7 @@
 namespace sessiontest {
 namespace {
 
-constexpr int kRefresh = 0, kHammer = 1, kRainbow = 2, kBomb = 3, kAddFive = 4;
+constexpr int kRefresh = 0, kHammer = 1, kBomb = 3, kAddFive = 4;
 
 class BoostersTest : public SessionTest {
 protected:

@@ -55,12 +55,11 @@ TEST_F(EndSequenceTest, AWinWithMovesLeftPlaysBonusTimeAndStoresTheResult) {
     EXPECT_EQ(CLeversInfo::sharedLeversList()->getItemByLever(1)->highest, static_cast<int>(game->getScore()));
     // The first marked cell carries the plus effect, the others the cross.
     advance(1.0 + 0.5 + 0.05);
-    int plus = 0, cross = 0;
+    int plus = 0;
     for (int iy = 0; iy < 9; ++iy)
         for (int ix = 0; ix < 9; ++ix) {
             const int effect = game->getBoard()->getBoxOf(ix, iy)->getEffectType();
             plus += effect == EFFECT_PLUS;
-            cross += effect == EFFECT_CROSS;
         }
     EXPECT_EQ(plus, 1);
     EXPECT_EQ(game->getMoves(), 4);

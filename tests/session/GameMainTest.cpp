@@ -1,5 +1,6 @@
 // The game screen: set-up, goals, scoring and stars, the end-of-step decision, and bad input.
 #include "board/Candy.h"
+#include "engine/ActionInterval.h"
 #include "engine/UIImageView.h"
 #include "session/CChildren.h"
 #include "tests/session/SessionFixture.h"
@@ -45,6 +46,61 @@ TEST_F(GameMainTest, SetUpShowsTheLevelItsGoalsAndTheGoalTotal) {
     EXPECT_EQ(soundCount("sounds/SFX/cat_game_start_0.mp3"), 1);
 }
 
+// A node's box in window coordinates.
+engine::Rect worldBox(engine::Node* node) {
+    const engine::Rect box = node->getBoundingBox();
+    engine::Node* parent = node->getParent();
+    const engine::Vec2 a = parent->convertToWorldSpace({box.getMinX(), box.getMinY()});
+    const engine::Vec2 b = parent->convertToWorldSpace({box.getMaxX(), box.getMaxY()});
+    return {a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+TEST_F(GameMainTest, GoalCountsStandClearOfTheOtherGoalsAndInsideTheStrip) {
+    struct Case {
+        std::vector<std::pair<int, int>> goals;
+        int stones;
+    };
+    const std::vector<Case> cases = {
+        {{{2, 8}}, 0},
+        {{{2, 12}, {3, 5}}, 4},
+        {{{1, 16}, {4, 16}, {5, 16}}, 0},                        // three two-digit counts
+        {{{1, 150}, {3, 99}, {4, 16}, {5, 16}}, 22},             // five, one of three digits
+        {{{1, 99}, {2, 99}, {3, 99}, {4, 99}, {5, 99}, {6, 99}}, 99},  // every goal there is
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.goals.size()) + " candy goals, " + std::to_string(c.stones) + " stones");
+        LevelSpec s = redMoveLevel(20, c.goals);
+        s.stones = c.stones;
+        writeLevels({s});
+        GameMain* game = open(1);
+        ASSERT_NE(game, nullptr);
+        engine::Node* strip = engine::ui::Helper::seekWidgetByName(game, "tableBg");
+        ASSERT_NE(strip, nullptr);
+        engine::Node* holder = strip->getChildByName("goal_strip");
+        ASSERT_NE(holder, nullptr);
+        const engine::Rect room = worldBox(strip);
+        std::vector<int> colors;
+        for (const auto& g : c.goals) colors.push_back(g.first);
+        if (c.stones > 0) colors.push_back(7);
+        float lastRight = room.getMinX();
+        for (int color : colors) {
+            // The goal's cup, its "*" and its count.
+            engine::Rect goal = worldBox(holder->getChildByTag(300 + color));
+            for (int tag : {100 + color, 400 + color}) {
+                ASSERT_NE(holder->getChildByTag(tag), nullptr);
+                const engine::Rect part = worldBox(holder->getChildByTag(tag));
+                goal = engine::Rect(std::min(goal.getMinX(), part.getMinX()), goal.getMinY(),
+                                    std::max(goal.getMaxX(), part.getMaxX()) - std::min(goal.getMinX(), part.getMinX()),
+                                    goal.size.height);
+            }
+            EXPECT_GE(goal.getMinX(), lastRight) << "goal " << color << " runs into the one before it";
+            lastRight = goal.getMaxX();
+        }
+        EXPECT_LE(lastRight, room.getMaxX()) << "the goals run out of the strip";
+        engine::Director::resetForTests();
+    }
+}
+
 TEST_F(GameMainTest, ALastMoveThatMeetsTheGoalsWinsOnceThePiecesHaveLanded) {
     writeLevels({redMoveLevel(1, {{2, 3}})});
     GameMain* game = open(1);
@@ -66,6 +122,20 @@ TEST_F(GameMainTest, ALevelWithoutGoalsIsWonAtTheFirstRest) {
     runUntil([&] { return game->getSessionState() == GameMain::STATE_OVER; }, 5);
     EXPECT_EQ(decisions, std::vector<bool>{true});
     EXPECT_EQ(game->getMovesMade(), 0);
+}
+
+TEST_F(GameMainTest, UnderTheEndPanelTheBoardRests) {
+    writeLevels({redMoveLevel(10, {})});
+    GameMain* game = open(1);
+    // An idle loop of a piece, as ghosts and cannons have.
+    engine::Node* piece = game->getBoard()->getCandyByInPos(2, 2);
+    ASSERT_NE(piece, nullptr);
+    piece->runAction(engine::RepeatForever::create(engine::RotateBy::create(0.5f, 90)));
+    runUntil([&] { return panel(game, GameMain::TAG_END_PANEL) != nullptr; }, 10);
+    ASSERT_NE(panel(game, GameMain::TAG_END_PANEL), nullptr);
+    const float angle = piece->getRotation();
+    advance(1.0);
+    EXPECT_FLOAT_EQ(piece->getRotation(), angle);
 }
 
 TEST_F(GameMainTest, RunningOutOfMovesLosesAndOffersFiveMore) {

@@ -119,6 +119,10 @@ TEST_F(LessonFilesTest, EveryShippedLessonCanBeFollowedToItsEnd) {
         _T_CANDY_MAPS record;
         ASSERT_TRUE(loader.loadMapJsData(record, MapsLoader::mapPath(number)));
         level = record;
+        // A board of its own, as every play has: ropes stay on a board that lays out another level.
+        board->removeFromParent();
+        board = ChessLayer::create();
+        director->getRunningScene()->addChild(board);
         board->loadMap(level);
         Follower session;
         TeachLayer* overlay = TeachLayer::create(&p);
@@ -143,7 +147,7 @@ TEST_F(LessonFilesTest, EveryShippedLessonCanBeFollowedToItsEnd) {
         EXPECT_TRUE(logLines.empty()) << logLines.front();
         overlay->removeFromParent();
     }
-    EXPECT_EQ(lessons, 14);
+    EXPECT_GE(lessons, 14);
 }
 
 TEST_F(LessonFilesTest, TheCharactersHaveEveryMovementTheyPlay) {

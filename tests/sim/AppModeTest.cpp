@@ -61,6 +61,27 @@ TEST(SimApp, ALockedLevelOnlyShowsItsNoticeAndEscapeOnTheHomeScreenAsksFirst) {
     EXPECT_FALSE(anyLine(run, R"({"event":"screen"})")) << "the confirmed exit ended the game";
 }
 
+// Every popup that pops open sounds the same, once: the exit question, the help, the start
+// popup, the locked notice and the sign-in.
+TEST(SimApp, EveryPopupThatPopsOpenPlaysThePopSoundOnce) {
+    const SimRun run = runSim(app("--set unlocks=7"),
+                              {"run 1.5", "back", "run 0.7", "press Button_qx", "run 0.5", "press Button_option", "run 0.5",
+                               "press Button_help", "run 0.7", "press Button_close", "run 0.5", "press Button_Start", "run 1",
+                               "press level_1", "run 0.7", "press Button_close", "run 0.5", "press level_9", "run 0.7",
+                               "press Button_ok", "run 0.5", "press Button_Login", "run 0.7", "quit"});
+    // The sound comes as the popup is made, just before the simulator sees it on show.
+    int pops = 0, opened = 0;
+    for (const Json::Value& line : run.lines) {
+        pops += lineMatches(line, parseLine(R"({"event":"sound","file":"sounds/SFX/tan.mp3"})"));
+        if (lineMatches(line, parseLine(R"({"event":"panel","open":true})"))) {
+            ++opened;
+            EXPECT_EQ(pops, opened) << "by " << line["name"];
+        }
+    }
+    EXPECT_EQ(opened, 5) << run.raw.substr(0, 6000);
+    EXPECT_EQ(pops, opened);
+}
+
 TEST(SimApp, PlayWithNoEnergyNeverStartsTheLevel) {
     const SimRun run = runSim(app("--set allFullEnergy=false --set energys=0"),
                               {"run 1.5", "press Button_Start", "run 0.5", "press level_1", "run 0.6", "press Button_play",

@@ -146,7 +146,8 @@ std::optional<Swap> findSwap(const Json::Value& board) {
 constexpr const char* kPastTheBanner = "run 3";
 
 TEST(KeyPlay, ALevelIsWonWithTheCursorAlone) {
-    LiveSim sim({"--session", "16", "--seed", "3", "--now", "1710072000"});
+    // A level of tests/sim/keys: the board of a shipped level, two goals of 15 in 30 moves.
+    LiveSim sim({"--session", "1", "--assets", TIVRA_SOURCE_DIR "/tests/sim/keys", "--seed", "3", "--now", "1710072000"});
     sim.send(kPastTheBanner);
     // The first arrow shows the cursor.
     std::optional<Json::Value> cursor = sim.ask("key left", "event", "cursor");

@@ -78,6 +78,20 @@ TEST(SimMeta, TheWheelsSpinsComeBackTheNextDay) {
     EXPECT_TRUE(twenty) << run.raw.substr(0, 4000);
 }
 
+TEST(SimMeta, TheWheelCoversTheMapsButtons) {
+    // A touch on the map's energy button under the open wheel reaches the wheel, not the map;
+    // the wheel's own energy button opens the shop.
+    std::vector<std::string> commands = toMap();
+    for (const char* c : {"press Button_Rotary", "run 1", "press Button_energy", "run 1", "screen",
+                          "press Button_currentEnergy", "run 1", "screen", "quit"}) {
+        commands.push_back(c);
+    }
+    const SimRun run = runSim(app("--set unlocks=7 --set allFullEnergy=false --set energys=3"), commands);
+    expectLinesInOrder(run, {R"({"event":"panel","name":"rotary","open":true})",
+                             R"({"event":"screen","panels":["rotary"]})",
+                             R"({"event":"panel","name":"energy_shop","open":true})"});
+}
+
 TEST(SimMeta, FreeGemsPayOnlyForAWatchedVideo) {
     const std::vector<std::string> commands = {"run 1.5", "press Button_Start", "run 3", "press Button_FreeGem", "run 2.5",
                                                "press Button_get", "run 3", "profile", "quit"};

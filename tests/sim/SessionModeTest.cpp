@@ -163,6 +163,15 @@ TEST(SimSession, RestartAndBackGoThroughTheLevelMap) {
                         R"({"event":"analytics","call":"startLevel","args":["2"]})"});
 }
 
+// tests/sim/bonus: level 1 of tests/sim/session with only two colours dropping in, so the
+// effects bonus time fires keep making new ones.
+TEST(SimSession, BonusTimeOnABoardThatNeverRestsStillEndsInTheWinPanel) {
+    const std::string level = "--session 1 --assets '" + std::string(TIVRA_SOURCE_DIR) + "/tests/sim/bonus' --now 1710072000 --seed 3";
+    const SimRun run = sim(level, {"run 2.5", "swap 2 1 down", "run 75", "screen", "quit"});
+    expectInOrder(run, {R"({"event":"decision","won":true})", R"({"event":"panel","name":"win","open":true})",
+                        R"({"event":"screen","panels":["win"]})"});
+}
+
 TEST(SimSession, ALevelBeyondTheListIsAnErrorLine) {
     const SimRun run = sim(session(9), {"quit"});
     ASSERT_FALSE(run.lines.empty());

@@ -158,6 +158,57 @@ std::vector<std::string> scenarioNames() {
 INSTANTIATE_TEST_SUITE_P(Scenarios, SimScenario, ::testing::ValuesIn(scenarioNames()),
                          [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 
+// The whole output of one run of the simulator with `args` and `input` on standard input.
+std::string runSimRaw(const std::string& args, const std::string& input) {
+    const fs::path commands = fs::temp_directory_path() / "tivra_sim_raw.txt";
+    std::ofstream(commands, std::ios::binary) << input;
+    const std::string cmd = std::string("'") + TIVRA_SIM_EXE + "' " + args + " < '" + commands.string() + "' 2>/dev/null";
+    std::string out;
+    if (FILE* pipe = popen(cmd.c_str(), "r")) {
+        std::array<char, 4096> buf{};
+        size_t n = 0;
+        while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
+        pclose(pipe);
+    }
+    fs::remove(commands);
+    return out;
+}
+
+bool isUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (len == 0 || i + len > text.size()) return false;
+        for (size_t k = 1; k < len; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        i += len;
+    }
+    return true;
+}
+
+TEST(SimCli, EveryLineIsJsonInUtf8WhateverTheInput) {
+    // Commands with bytes that are not UTF-8 come back in error lines.
+    const std::string out = runSimRaw("--level '" + (kDir / "levels" / "basic.json").string() + "'",
+                                      "jump\xff\xfe\nswap 1 1 \xc3\nboard \x80\nboard\nquit\n");
+    std::istringstream lines(out);
+    std::string line;
+    int n = 0;
+    while (std::getline(lines, line)) {
+        ++n;
+        EXPECT_TRUE(isUtf8(line)) << line;
+        EXPECT_TRUE(parseJson(line).isObject()) << line;
+    }
+    EXPECT_GE(n, 4);
+    EXPECT_NE(out.find("\"error\":\"unknown command: jump\xef\xbf\xbd\xef\xbf\xbd\""), std::string::npos) << out;
+}
+
+TEST(SimCli, HelpPrintsTheUsage) {
+    const std::string out = runSimRaw("--help", "");
+    EXPECT_EQ(out.rfind("usage: tivra-sim", 0), 0u) << out;
+    for (const char* command : {"swap IX IY DIR", "tap IX IY", "tool N", "run SECONDS", "settle", "board text", "quit"})
+        EXPECT_NE(out.find(command), std::string::npos) << command;
+}
+
 TEST(SimCli, MissingBrokenOrEmptyLevelIsReportedAndExits) {
     const fs::path broken = fs::temp_directory_path() / "tivra_sim_broken.json";
     std::ofstream(broken) << "{\"_DataRoot\": {\"maps\": [";

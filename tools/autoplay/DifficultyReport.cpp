@@ -62,6 +62,7 @@ void DifficultyReport::add(const PlayResult& r) {
     s.shuffles += r.shuffles;
     if (r.deadBoard) ++s.deadBoards;
     if (!r.decided) ++s.stalled;
+    if (r.lesson == 0) ++s.lessonsStuck;
     if (!r.won) return;
     ++s.wins;
     ++s.stars[static_cast<size_t>(std::clamp(r.stars, 0, 3))];
@@ -91,6 +92,7 @@ std::vector<CurveFinding> DifficultyReport::check() const {
         }
         if (s.deadBoards) add(level, "dead board", name + ": " + std::to_string(s.deadBoards) + " plays met a board no shuffle could mend");
         if (s.stalled) add(level, "stalled", name + ": " + std::to_string(s.stalled) + " plays were never decided");
+        if (s.lessonsStuck) add(level, "lesson", name + ": the lesson did not come to its end in " + std::to_string(s.lessonsStuck) + " plays");
         previous = &s;
     }
     return out;
@@ -191,7 +193,7 @@ std::string DifficultyReport::markdown(int playsPerLevel, double seconds, int wo
        << "- After level 10 no level is won less than 10 % or more than 99 % of the time; a level that brings "
           "a new mechanic (it has a lesson) is won at least 60 %.\n"
        << "- Neighbouring levels differ by at most 25 points, except next to a boss or a lesson.\n"
-       << "- No play meets a board that no shuffle can mend, and every play is decided.\n\n";
+       << "- No play meets a board that no shuffle can mend, every play is decided, and every lesson is played to its end.\n\n";
     if (findings.empty()) {
         md << "All of them hold.\n\n";
     } else {

@@ -30,6 +30,7 @@ struct LevelStats {
     int deadBoards = 0;         // plays with a board that no shuffle could mend
     int shuffles = 0;           // over all plays
     int errors = 0;
+    int lessonsStuck = 0;       // plays whose lesson never came to its end
     std::array<int, 4> stars{};           // wins by stars earned
     std::vector<int> usedOnWins;          // moves used by each win, sorted
     std::vector<int> leftOnWins;          // moves left by each win, sorted
@@ -69,7 +70,8 @@ public:
     //  - after level 10 no level below 10 % or above 99 %, except a level with a lesson (the
     //    first of a new mechanic), which needs at least 60 %;
     //  - neighbours differ by at most 25 points unless one of them is a boss or lesson level;
-    //  - no play meets a board that no shuffle can mend, none stalls.
+    //  - no play meets a board that no shuffle can mend, none stalls, every lesson comes to
+    //    its end.
     std::vector<CurveFinding> check() const;
 
     // Thresholds that the bot's wins justify: the first star at the least score a win must

@@ -83,9 +83,8 @@ void touchAt(Vec2 at, Vec2 move) {
 }
 
 TeachLayer* lessonOf(GameMain* game) {
-    for (engine::Node* child : game->getChildren())
-        if (auto* lesson = dynamic_cast<TeachLayer*>(child); lesson && !lesson->isFinished()) return lesson;
-    return nullptr;
+    TeachLayer* lesson = game->getTeachLayer();
+    return lesson && !lesson->isFinished() ? lesson : nullptr;
 }
 
 // Makes the gesture the lesson's step lets through; false when it waits for nothing of ours.
@@ -213,6 +212,8 @@ PlayResult LevelPlayer::play(const PlayJob& job) {
     AutoplayBot bot(static_cast<unsigned>(job.seed * 2654435761u + static_cast<unsigned>(job.level)));
     state_->decided = false;
     state_->won = false;
+    // Every play is a first play: the level's lesson shows even when an earlier play finished it.
+    if (LeverInfo* entry = CLeversInfo::sharedLeversList()->getItemByLever(job.level)) entry->overTeach = false;
 
     GameMain* game = GameMain::create(false, job.level);
     if (!game) {
@@ -237,6 +238,7 @@ PlayResult LevelPlayer::play(const PlayJob& job) {
             continue;
         }
         if (TeachLayer* lesson = lessonOf(game)) {
+            if (r.lesson < 0) r.lesson = 0;
             if (followLesson(lesson)) wait = 2;
             continue;
         }
@@ -252,6 +254,7 @@ PlayResult LevelPlayer::play(const PlayJob& job) {
         handler.settled = false;
         wait = 2;
     }
+    if (r.lesson == 0 && !lessonOf(game)) r.lesson = 1;
     r.decided = state_->decided;
     r.won = state_->won;
     r.movesLimit = game->getLevelData().moves;
@@ -290,6 +293,7 @@ std::string resultToJson(const PlayResult& r) {
     v["dead"] = r.deadBoard;
     v["goalsLeft"] = r.goalsLeft;
     v["seconds"] = r.seconds;
+    v["lesson"] = r.lesson;
     if (!r.error.empty()) v["error"] = r.error;
     Json::StreamWriterBuilder w;
     w["indentation"] = "";
@@ -315,6 +319,7 @@ bool resultFromJson(const std::string& line, PlayResult& out) {
     out.deadBoard = v["dead"].asBool();
     out.goalsLeft = v["goalsLeft"].asInt();
     out.seconds = v["seconds"].asDouble();
+    out.lesson = v.get("lesson", -1).asInt();
     out.error = v.get("error", "").asString();
     return true;
 }

@@ -1,7 +1,8 @@
 // LevelPlayer: plays shipped levels on the real game screen, headless, one play at a time, with
 // the difficulty bot as the player. The process starts the game once (content, tables, the
 // level loader, the player's store in a folder of its own), then each play opens a level as the
-// map does (GameMain on the headless director), follows its lesson as shown, swaps whenever the
+// map does (GameMain on the headless director), follows its lesson as shown (every play is a
+// first play, so the lesson always shows), swaps whenever the
 // board is at rest, and ends at the decision: a loss there, a win once bonus time has ended and
 // the win panel shows the final score and stars. Boosters are never used, extra moves never
 // bought.
@@ -46,6 +47,7 @@ struct PlayResult {
     bool deadBoard = false;   // shuffling gave up: no shuffle brought a move
     int goalsLeft = 0;        // goal units still open at the end (boss: blood left)
     double seconds = 0;       // virtual time of the play
+    int lesson = -1;          // -1 no lesson, 0 a lesson that never ended, 1 a lesson played to its end
     std::string error;        // a level that could not be opened
 };
 

@@ -48,7 +48,7 @@ void bokeh(Canvas& c, int count, float minR, float maxR, float opacity, unsigned
 // ---- The screen -----------------------------------------------------------------------------
 
 void paintGameBackdrop(Canvas& c) {
-    const float w = float(c.width()), h = float(c.height());
+    const float h = float(c.height());
     // Opaque below the board's top edge (world y 790, 100 pixels from this picture's top), so
     // the cat above the board is never covered.
     c.wash([h](Vec2 p) {
@@ -64,9 +64,8 @@ void paintGameBackdrop(Canvas& c) {
     });
     Canvas spots(c.width(), c.height());
     bokeh(spots, 14, 18, 60, 0.06f, 71);
-    spots.mask([h](Vec2 p) { return 110.0f - p.y; });
+    spots.mask([](Vec2 p) { return 110.0f - p.y; });
     c.draw(spots, 0, 0);
-    (void)w;
 }
 
 void paintGameTopBackdrop(Canvas& c) {
@@ -284,7 +283,7 @@ void paintGiftSign(Canvas& c) {
     Sdf plank = [w, h](Vec2 p) { return sdBox({p.x - w / 2, p.y - h / 2}, w / 2 - 3, h / 2 - 4, 10); };
     dropShadow(c, plank, 1, 3, 4, 0.4f);
     c.fill(plank, rgb(110, 60, 20));
-    c.fill(grown(plank, -3), [w, h](Vec2 p, float) {
+    c.fill(grown(plank, -3), [h](Vec2 p, float) {
         const float grain = 0.85f + 0.15f * std::sin(p.y * 0.9f + 3.0f * valueNoise(p.x * 0.05f, p.y * 0.2f, 3));
         return scaled(mix(rgb(214, 150, 80), rgb(170, 104, 46), clamp01(p.y / h)), grain);
     });

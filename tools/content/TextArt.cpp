@@ -26,9 +26,15 @@ bool hasNonAscii(const std::string& s) {
     return false;
 }
 
-// Fonts by (file, size), opened once for the run.
+// Fonts by (file, size), opened once for the run and closed at its end (nothing calls TTF_Quit).
+struct OpenFonts : std::map<std::pair<bool, int>, TTF_Font*> {
+    ~OpenFonts() {
+        for (auto& entry : *this) TTF_CloseFont(entry.second);
+    }
+};
+
 TTF_Font* openFont(bool cjk, int size) {
-    static std::map<std::pair<bool, int>, TTF_Font*> open;
+    static OpenFonts open;
     auto key = std::make_pair(cjk, size);
     auto it = open.find(key);
     if (it != open.end()) return it->second;

@@ -144,8 +144,9 @@ int main(int argc, char** argv) {
             ++failed;
             continue;
         }
+        // A challenge level's number names the spawn sheet of the map's level of that number.
         if (!writeIfChanged(map, level.toJson(), written)) return 2;
-        if (!challenge && !writeIfChanged(root / ("config/config_Sheet" + std::to_string(entry.number) + ".json"), emptySheet(), written))
+        if (!challenge && !writeIfChanged(root / ("config/config_Sheet" + std::to_string(level.number) + ".json"), emptySheet(), written))
             return 2;
     }
     const std::string header = "{\n  \"_DataRoot\": {\n    \"checksum\": " + std::to_string(plan.count) + ",\n    \"versionCode\": 1\n  }\n}\n";

@@ -20,9 +20,11 @@ namespace fs = std::filesystem;
 namespace lint {
 namespace {
 
-// A move clears more than this many goal units (or blood) on average only by rare luck.
-constexpr int kUnitsPerMove = 8;
-constexpr int kStoneHitsPerMove = 4;
+// Goal units (or blood) and stone hits a move can bring on average. Goal candies count their
+// number (up to 9), so a good run of cascades brings many; the most demanding shipped level
+// asks for about 10 units and 1.2 stone hits a move, and the bot wins it half the time.
+constexpr int kUnitsPerMove = 20;
+constexpr int kStoneHitsPerMove = 3;
 
 Json::Value readJson(const fs::path& p, std::string& error) {
     std::ifstream in(p, std::ios::binary);

@@ -3,8 +3,8 @@
 //
 //   - goals that nothing can fill: a goal colour that no spawn seed brings (nor, without
 //     seeds, the starting board), a stone goal above the stones on the board;
-//   - goal counts beyond what the move limit allows: more than 8 goal units, 8 blood or 4
-//     stone hits a move on average, more than even a lucky run of cascades clears;
+//   - goal counts beyond what the move limit allows: more than 20 goal units, 20 blood or 3
+//     stone hits a move on average, about twice what the most demanding shipped level asks;
 //   - cells no piece can reach: an empty board refilled by the board's own fall rules leaves
 //     them empty (holes above and beside them);
 //   - ropes that wall off the board: cells that the same refill reaches only without the

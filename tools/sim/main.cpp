@@ -5,9 +5,13 @@
 //   tivra-sim [--assets DIR] [--seed N] (--level FILE | --level-number N [--challenge]) [--sheet FILE]
 //   tivra-sim --session N [--challenge] [...]   the real game screen (see SessionDriver.h)
 //   tivra-sim --app [...]                       the whole game from its home screen
+//   tivra-sim --help                            the usage
 //
 // Commands: swap IX IY DIR (up, down, left, right), tap IX IY, tool N, run SECONDS, settle,
-// board, quit. A line it cannot read gets {"error":"..."} and the run goes on.
+// board, board text, quit. A line it cannot read gets {"error":"..."} and the run goes on.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -15,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardText.h"
 #include "board/CBox.h"
 #include "board/CCannon.h"
 #include "board/CGhost.h"
@@ -117,7 +122,26 @@ public:
         return left;
     }
 
-    int movesLeft() const { return level_.moves + extraMoves_ - acceptedSwaps_; }
+    // The level's limit and the moves added, less the swaps accepted; kept within an int (a
+    // level with the largest limit and the five-moves tool would otherwise overflow).
+    int movesLeft() const {
+        const int64_t left = static_cast<int64_t>(level_.moves) + extraMoves_ - acceptedSwaps_;
+        return static_cast<int>(std::clamp<int64_t>(left, INT_MIN, INT_MAX));
+    }
+
+    // The board as a text picture, one string a row, the top row first.
+    void drawBoard() {
+        std::string rows = "[";
+        std::string picture = boardPicture(board_->getModel());
+        for (size_t at = 0; at < picture.size();) {
+            const size_t end = picture.find('\n', at);
+            rows += (rows.size() > 1 ? "," : "") + sim::quote(picture.substr(at, end - at));
+            at = end == std::string::npos ? picture.size() : end + 1;
+        }
+        JsonObject o;
+        o.num("t", now()).raw("picture", rows + "]");
+        emit(o);
+    }
 
     // The board dump.
     void dumpBoard() {
@@ -134,8 +158,8 @@ private:
     ChessLayer* board_;
     const _T_CANDY_MAPS& level_;
     bool settled_ = false;
-    int acceptedSwaps_ = 0;
-    int extraMoves_ = 0;
+    int64_t acceptedSwaps_ = 0;
+    int64_t extraMoves_ = 0;
     int collected_[8] = {};
 };
 
@@ -145,11 +169,37 @@ void error(const std::string& message) {
     emit(o);
 }
 
-void usage() {
-    std::fprintf(stderr,
-                 "usage: tivra-sim [--assets DIR] [--seed N] (--level FILE | --level-number N [--challenge]) "
-                 "[--sheet FILE]\n");
-}
+const char* const kUsage =
+    "usage: tivra-sim [--assets DIR] [--seed N] (--level FILE | --level-number N [--challenge]) [--sheet FILE]\n"
+    "       tivra-sim --session N [--challenge] [--profile DIR] [--now EPOCH] [--ads complete|abort|nofill]\n"
+    "                 [--lang 0|1] [--seed N] [--set KEY=VALUE]... [--assets DIR]\n"
+    "       tivra-sim --app [--profile DIR] [--now EPOCH] [--ads complete|abort|nofill] [--lang 0|1]\n"
+    "                 [--seed N] [--set KEY=VALUE]... [--assets DIR]\n"
+    "       tivra-sim --help\n"
+    "\n"
+    "Runs the real board (or the game screen, or the whole game) headless. Commands come on\n"
+    "standard input, one a line; every line printed is one JSON object: each call the board makes\n"
+    "on its handler and its session, each sound, and what a command asks for. Cells count from\n"
+    "(0, 0) at the bottom left.\n"
+    "\n"
+    "  swap IX IY DIR   drag the candy in cell (IX, IY) one cell: DIR is up, down, left or right\n"
+    "  tap IX IY        touch the cell's centre (two taps on neighbours swap them)\n"
+    "  tool N           use tool N: 0 board refresh, 1 hammer, 2 colour changer, 3 bomb,\n"
+    "                   4 five extra moves (1 to 3 are armed and applied by the next tap)\n"
+    "  run SECONDS      advance virtual time\n"
+    "  settle           advance until the board rests (gives up after 120 s)\n"
+    "  board            the board as JSON: cells[iy][ix] with their effect and piece, the ropes\n"
+    "  board text       the board as a picture: {\"picture\":[rows, top first]}\n"
+    "                   (candies by colour letter G R B P Y O, paper candies in lower case,\n"
+    "                   + plus, * rainbow, x cross, ~ ice, S stone with its hits, @ ghost with\n"
+    "                   its colour, ^ < v > cannons, $ gem, . empty, ## no cell, | : ==== ----\n"
+    "                   ropes whole and damaged)\n"
+    "  quit\n"
+    "\n"
+    "In --session and --app modes also: press NAME, touch X Y, drag X1 Y1 X2 Y2, wheel STEPS,\n"
+    "back, sleep SECONDS, screen, profile.\n";
+
+void usage() { std::fputs(kUsage, stderr); }
 
 bool parseInt(const std::string& s, long& out) {
     char* end = nullptr;
@@ -161,6 +211,11 @@ bool parseInt(const std::string& s, long& out) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& a : args)
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
     for (const std::string& a : args) {
         if (a == "--app") return sim::runAppMode(args);
         if (a == "--session") return sim::runSessionMode(args);
@@ -235,7 +290,11 @@ int main(int argc, char** argv) {
         if (!(in >> cmd)) continue;
         if (cmd == "quit") break;
         if (cmd == "board") {
-            simulator.dumpBoard();
+            std::string what;
+            in >> what;
+            if (what.empty()) simulator.dumpBoard();
+            else if (what == "text") simulator.drawBoard();
+            else error("unknown board form: " + what + " (board, board text)");
         } else if (cmd == "swap" || cmd == "tap") {
             int ix = -1, iy = -1;
             std::string dir;
