@@ -155,6 +155,7 @@ void HomeMain::buildInterface() {
         tap->onTouchEnded = [this](Touch*, Event*) { startGame(); };
         Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(tap, this);
         layout_ = ui::Layout::create();
+        Director::getInstance()->getKeyboardFocus()->addTapAnywhere(layout_, "tap_start", nullptr);
         addChild(layout_, 2);
         return;
     }
@@ -177,6 +178,8 @@ void HomeMain::bindWidgets() {
         start->setPositionX(Director::getInstance()->getWinSize().width / 2 - parentX -
                             (0.5f - start->getAnchorPoint().x) * start->getContentSize().width);
     }
+    // The title is a second way to start: the keyboard stops at the start button only.
+    if (ui::Widget* title = widget("Button_kaishi")) title->setFocusEnabled(false);
     for (const char* name : {"Button_Start", "Button_kaishi"}) {
         if (ui::Widget* start = widget(name)) {
             start->addTouchEventListener([this](Ref*, ui::TouchEventType type) {

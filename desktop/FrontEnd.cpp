@@ -21,6 +21,7 @@
 #include "common/FolderSource.h"
 #include "engine/FileUtils.h"
 #include "engine/GLView.h"
+#include "engine/KeyboardFocus.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -65,7 +66,35 @@ void injectScripted(const ScriptedInput& input, bool stepBetween) {
         director->injectKeyPressed(engine::KeyCode::KEY_BACK);
         director->injectKeyReleased(engine::KeyCode::KEY_BACK);
         break;
+    case ScriptedInput::Kind::Key:
+        director->injectKeyPressed(input.key);
+        director->injectKeyReleased(input.key);
+        break;
     }
+}
+
+// The game's key for an SDL key: Escape is the back key; arrows, Tab (Shift and Tab), Enter
+// and Space drive the keyboard's focus walk and the board's cursor.
+engine::KeyCode gameKey(const SDL_Keysym& key) {
+    switch (key.sym) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return engine::KeyCode::KEY_BACK;
+    case SDLK_TAB: return (key.mod & KMOD_SHIFT) ? engine::KeyCode::KEY_BACK_TAB : engine::KeyCode::KEY_TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return engine::KeyCode::KEY_ENTER;
+    case SDLK_SPACE: return engine::KeyCode::KEY_SPACE;
+    case SDLK_LEFT: return engine::KeyCode::KEY_LEFT_ARROW;
+    case SDLK_RIGHT: return engine::KeyCode::KEY_RIGHT_ARROW;
+    case SDLK_UP: return engine::KeyCode::KEY_UP_ARROW;
+    case SDLK_DOWN: return engine::KeyCode::KEY_DOWN_ARROW;
+    default: return engine::KeyCode::KEY_NONE;
+    }
+}
+
+bool repeats(engine::KeyCode key) {
+    return key == engine::KeyCode::KEY_TAB || key == engine::KeyCode::KEY_BACK_TAB ||
+           key == engine::KeyCode::KEY_LEFT_ARROW || key == engine::KeyCode::KEY_RIGHT_ARROW ||
+           key == engine::KeyCode::KEY_UP_ARROW || key == engine::KeyCode::KEY_DOWN_ARROW;
 }
 
 }  // namespace
@@ -83,8 +112,9 @@ std::string usageText() {
            "  --size WxH         window (or screenshot) size in pixels\n"
            "  --mute             no sound\n"
            "  --screenshot FILE  no window: writes a PNG of the frame at --after seconds (default 1)\n"
-           "  --input WHAT@T     (repeatable) tap:X,Y  drag:X,Y,DY  wheel:STEPS  back\n"
-           "                     at T virtual seconds, in design points\n"
+           "  --input WHAT@T     (repeatable) tap:X,Y  drag:X,Y,DY  wheel:STEPS  back  key:NAME\n"
+           "                     at T virtual seconds, in design points; NAME is left, right, up,\n"
+           "                     down, space, enter, tab, backtab or escape\n"
            "  --press T:NAME     (repeatable, with --screenshot) presses the button NAME at T seconds\n"
            "  --run-for SECONDS  ends the game after that many seconds of wall-clock time\n"
            "  --autoplay         drags pieces with a simulated mouse (for measurements); with\n"
@@ -108,6 +138,10 @@ bool parseScriptedInput(const std::string& text, ScriptedInput& out) {
     const std::string what = text.substr(0, at);
     const auto colon = what.find(':');
     const std::string kind = what.substr(0, colon);
+    if (kind == "key") {
+        out.kind = ScriptedInput::Kind::Key;
+        return colon != std::string::npos && engine::keyCodeFromName(what.substr(colon + 1), out.key);
+    }
     std::vector<double> numbers;
     if (colon != std::string::npos) {
         size_t from = colon + 1;
@@ -147,6 +181,7 @@ bool parseScriptedInput(const std::string& text, ScriptedInput& out) {
         out.kind = ScriptedInput::Kind::Back;
         return numbers.empty() && colon == std::string::npos;
     }
+
     return false;
 }
 
@@ -223,7 +258,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
             if (!value(v)) return false;
             ScriptedInput input;
             if (!parseScriptedInput(v, input)) {
-                error = "--input takes tap:X,Y@T, drag:X,Y,DY@T, wheel:STEPS@T or back@T, not '" + v + "'";
+                error = "--input takes tap:X,Y@T, drag:X,Y,DY@T, wheel:STEPS@T, back@T or key:NAME@T, not '" + v + "'";
                 return false;
             }
             options.inputs.push_back(input);
@@ -531,11 +566,15 @@ int FrontEnd::runWindowed() {
                     director->injectTouchEnded(0, p.x, p.y);
                 }
                 break;
-            case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) director->injectKeyPressed(engine::KeyCode::KEY_BACK);
+            case SDL_KEYDOWN: {
+                // Held arrows and Tab repeat; Escape, Enter and Space press once.
+                const engine::KeyCode key = gameKey(e.key.keysym);
+                if (key != engine::KeyCode::KEY_NONE && (!e.key.repeat || repeats(key))) director->injectKeyPressed(key);
                 break;
+            }
             case SDL_KEYUP:
-                if (e.key.keysym.sym == SDLK_ESCAPE) director->injectKeyReleased(engine::KeyCode::KEY_BACK);
+                if (const engine::KeyCode key = gameKey(e.key.keysym); key != engine::KeyCode::KEY_NONE)
+                    director->injectKeyReleased(key);
                 break;
             case SDL_MOUSEWHEEL: {
                 // Over the pointer; wheel steps with y above 0 turned away from the player.

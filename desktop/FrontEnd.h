@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "desktop/GLRenderer.h"
+#include "engine/Event.h"
 
 class FolderSource;
 
@@ -35,11 +36,12 @@ class Scene;
 namespace desktop {
 
 // A touch, drag, wheel turn or key at a moment of virtual time, for screenshots and
-// measurements of any screen: "tap:X,Y@T", "drag:X,Y,DY@T", "wheel:STEPS@T", "back@T" (design
-// points, seconds).
+// measurements of any screen: "tap:X,Y@T", "drag:X,Y,DY@T", "wheel:STEPS@T", "back@T",
+// "key:NAME@T" (design points, seconds; the key names of engine::keyCodeFromName).
 struct ScriptedInput {
-    enum class Kind { Tap, Drag, Wheel, Back } kind = Kind::Tap;
+    enum class Kind { Tap, Drag, Wheel, Back, Key } kind = Kind::Tap;
     float x = 0, y = 0, amount = 0;
+    engine::KeyCode key = engine::KeyCode::KEY_NONE;
     float at = 0;
 };
 

@@ -46,6 +46,7 @@ void Director::resetForTests() {
         scene->release();
     }
     AutoreleasePool::getInstance().clear();
+    d->keyboardFocus_.reset();
     d->scheduler_.unscheduleAll();
     d->actionManager_.removeAllActions();
     d->eventDispatcher_.removeAllEventListeners();
@@ -147,6 +148,7 @@ void Director::step(float dt) {
         actionManager_.update(dt);
     }
     swapScene();
+    keyboardFocus_.update();
     if (renderer_ && runningScene_ &&
         (!drawOnlyChanges_ || drawRequested_ || Node::getDrawRevision() != drawnRevision_)) {
         renderer_->beginScene();
@@ -220,6 +222,7 @@ void Director::enterForeground() {
 void Director::injectTouchBegan(int id, float x, float y) {
     Busy busy(busy_, ended_);
     noteInput();
+    if (id != KeyboardFocus::kTouchId) keyboardFocus_.pointerTouched();
     eventDispatcher_.dispatchTouch(EventTouch::EventCode::BEGAN, id, {x, y});
 }
 
@@ -244,12 +247,14 @@ void Director::injectTouchCancelled(int id, float x, float y) {
 void Director::injectKeyPressed(KeyCode key) {
     Busy busy(busy_, ended_);
     noteInput();
+    if (keyboardFocus_.keyPressed(key)) return;
     eventDispatcher_.dispatchKey(key, true);
 }
 
 void Director::injectKeyReleased(KeyCode key) {
     Busy busy(busy_, ended_);
     noteInput();
+    if (keyboardFocus_.keyReleased(key)) return;
     eventDispatcher_.dispatchKey(key, false);
 }
 

@@ -21,6 +21,7 @@
 #include "engine/ActionManager.h"
 #include "engine/Event.h"
 #include "engine/EventDispatcher.h"
+#include "engine/KeyboardFocus.h"
 #include "engine/Scheduler.h"
 #include "engine/Types.h"
 
@@ -99,6 +100,8 @@ public:
     Scheduler* getScheduler() { return &scheduler_; }
     ActionManager* getActionManager() { return &actionManager_; }
     EventDispatcher* getEventDispatcher() { return &eventDispatcher_; }
+    // The keyboard's focus walk: it hears every key before the listeners (KeyboardFocus.h).
+    KeyboardFocus* getKeyboardFocus() { return &keyboardFocus_; }
 
     // The design resolution the game lays out in: the view's when one is set, else 640 by 1136
     // points shown with the exact-fit policy.
@@ -135,6 +138,8 @@ public:
     void injectTouchMoved(int id, float x, float y);
     void injectTouchEnded(int id, float x, float y);
     void injectTouchCancelled(int id, float x, float y);
+    // Keys go to the keyboard's focus walk first, then to the listeners when it does not take
+    // them; a touch of a pointer ends the walk's keyboard use.
     void injectKeyPressed(KeyCode key);
     void injectKeyReleased(KeyCode key);
     // A mouse-wheel turn over (x, y): wheel steps, y above 0 away from the player.
@@ -151,6 +156,7 @@ private:
     Scheduler scheduler_;
     ActionManager actionManager_;
     EventDispatcher eventDispatcher_;
+    KeyboardFocus keyboardFocus_;
     Scene* runningScene_ = nullptr;  // retained
     Scene* nextScene_ = nullptr;     // retained
     Renderer* renderer_ = nullptr;

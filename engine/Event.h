@@ -54,6 +54,8 @@ enum class KeyCode {
     KEY_RIGHT_ARROW,
     KEY_UP_ARROW,
     KEY_DOWN_ARROW,
+    KEY_TAB,
+    KEY_BACK_TAB,  // Shift and Tab
     KEY_F1,
     KEY_F2,
     KEY_F12,

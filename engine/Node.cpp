@@ -43,6 +43,7 @@ Node::~Node() {
     d->getActionManager()->removeAllActionsFromTarget(this);
     d->getScheduler()->unscheduleAllForTarget(this);
     d->getEventDispatcher()->removeEventListenersForTarget(this);
+    d->getKeyboardFocus()->forget(this);
 }
 
 // ---- Tree -----------------------------------------------------------------------------------

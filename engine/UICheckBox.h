@@ -40,6 +40,8 @@ public:
     void setSelectedState(bool selected) { setSelected(selected); }
     bool getSelectedState() const { return selected_; }
     void addEventListener(EventCallback callback) { eventCallback_ = std::move(callback); }
+    // A check box toggles when pressed, with or without a listener.
+    bool isPressable() const override { return true; }
 
     Picture* getBackGroundRenderer() const { return background_; }
     Picture* getFrontCrossRenderer() const { return cross_; }

@@ -57,6 +57,8 @@ public:
     void setInertiaScrollEnabled(bool enabled) { inertia_ = enabled; }
     bool isInertiaScrollEnabled() const { return inertia_; }
     void addEventListener(EventCallback callback) { eventCallback_ = std::move(callback); }
+    // A scroll view is dragged, not pressed; the keyboard walks the things inside it.
+    bool isPressable() const override { return false; }
     // Whether the container is moving by itself (gliding, springing back or scrolling to a place).
     bool isAutoScrolling() const { return autoScrolling_; }
 

@@ -71,6 +71,13 @@ public:
 
     void addTouchEventListener(TouchCallback callback) { touchCallback_ = std::move(callback); }
     void addClickEventListener(ClickCallback callback) { clickCallback_ = std::move(callback); }
+    // Whether pressing the widget does something (it has a callback): what the keyboard's
+    // focus walk offers. A panel that only takes touches to keep them from below is not.
+    virtual bool isPressable() const { return touchCallback_ != nullptr || clickCallback_ != nullptr; }
+    // Whether the keyboard's focus walk may stop here (true by default): false for a second
+    // touch area of something that has its own stop.
+    void setFocusEnabled(bool enabled) { focusEnabled_ = enabled; }
+    bool isFocusEnabled() const { return focusEnabled_; }
 
     // ---- Geometry ---------------------------------------------------------------------------
 
@@ -123,6 +130,7 @@ private:
     bool touchEnabled_ = false;
     bool swallow_ = true;
     bool propagate_ = true;
+    bool focusEnabled_ = true;
     RefPtr<EventListenerTouchOneByOne> listener_;
     TouchCallback touchCallback_;
     ClickCallback clickCallback_;

@@ -121,4 +121,5 @@ void GiftLayer::onVideoWatched() {
     auto* catcher = engine::Node::create();
     addChild(catcher, 100);
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, catcher);
+    engine::Director::getInstance()->getKeyboardFocus()->addTapAnywhere(catcher, "tap_close", panelShown());
 }

@@ -165,6 +165,7 @@ bool LeversMain::initMap(int level, bool atOnce, bool sessionFlag) {
         if (key == KeyCode::KEY_BACK) onBack();
     };
     dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+    Director::getInstance()->getKeyboardFocus()->addItems(this, [this] { return levelFocusItems(); });
 
     schedule([this](float dt) {
         cull();
@@ -609,6 +610,31 @@ bool LeversMain::isButtonOnScreen(int level) const {
     const Vec2 at = getButtonScreenPosition(level);
     const Size win = Director::getInstance()->getWinSize();
     return at.x >= 0 && at.x <= win.width && at.y >= 0 && at.y <= win.height;
+}
+
+std::vector<FocusItem> LeversMain::levelFocusItems() {
+    std::vector<FocusItem> items;
+    if (!container_->isVisible()) return items;
+    const int open = static_cast<int>(CUserInfo::sharedUserInfo()->getUnlocks());
+    const int last = std::min(open + 1, levelCount_);
+    items.reserve(static_cast<size_t>(std::max(last, 0)));
+    for (int level = 1; level <= levelCount_; ++level) {
+        // Locked levels on show too: pressing one shows when it opens.
+        if (level > last && !isButtonOnScreen(level)) continue;
+        Sprite* button = getLevelButton(level);
+        if (button == nullptr) continue;
+        FocusItem item;
+        item.name = "level_" + std::to_string(level);
+        item.box = [button] { return button->getParent()->getNodeToWorldTransform().applyRect(button->getBoundingBox()); };
+        item.focused = [this, level] {
+            wake();
+            if (!isButtonOnScreen(level)) setcurrentPos(level - 1, false);
+        };
+        item.preferred = level == std::min(open, levelCount_);
+        item.onPath = true;  // the arrows follow the road
+        items.push_back(std::move(item));
+    }
+    return items;
 }
 
 Node* LeversMain::getBubble(int level) const {

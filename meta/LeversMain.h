@@ -21,6 +21,7 @@
 
 #include "common/MainLayer.h"
 #include "common/ScreenRoutes.h"
+#include "engine/KeyboardFocus.h"
 #include "player/ConfigLeverUnlock.h"
 
 namespace engine {
@@ -105,6 +106,10 @@ public:
     engine::Vec2 getButtonScreenPosition(int level) const;
     // Whether the button is inside the window now.
     bool isButtonOnScreen(int level) const;
+    // What the keyboard walks on the map besides its buttons: every open level, the next one
+    // and the locked ones on show, as level_N, the newest open level first to take the focus;
+    // focusing one scrolls it into view.
+    std::vector<engine::FocusItem> levelFocusItems();
     engine::Node* getMarker() const { return marker_; }
     // The gate bubble over `level`, or null.
     engine::Node* getBubble(int level) const;

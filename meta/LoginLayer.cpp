@@ -146,4 +146,5 @@ void LoginLayer::closeDialog() {
     touches->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
     touches->onTouchEnded = [this](engine::Touch*, engine::Event*) { closePopup(); };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, catcher);
+    engine::Director::getInstance()->getKeyboardFocus()->addTapAnywhere(catcher, "tap_close", panelShown());
 }

@@ -102,6 +102,12 @@ bool MetaPopup::onButton(const std::string& name, std::function<void()> fn, bool
     return true;
 }
 
+engine::Node* MetaPopup::panelShown() const {
+    if (!layout_) return nullptr;
+    if (engine::ui::Widget* bg = engine::ui::Helper::seekWidgetByName(layout_, "Image_bg")) return bg;
+    return layout_;
+}
+
 void MetaPopup::setButtonOn(engine::ui::Widget* button, bool on) {
     if (button == nullptr) return;
     button->setBright(on);

@@ -67,6 +67,8 @@ protected:
     bool onButton(const std::string& name, std::function<void()> fn, bool sound = true);
     // Dims a button and switches its touches off, or brings both back.
     static void setButtonOn(engine::ui::Widget* button, bool on);
+    // What the popup shows on its veil: the layout's "Image_bg", else the layout.
+    engine::Node* panelShown() const;
     // Shows `popup` above this one, as a child of the screen this popup is on (so every popup
     // is a panel of the screen), or of this popup when it is on no screen.
     void openOver(engine::Node* popup, int tag = -1);

@@ -47,5 +47,6 @@ bool RewardGemLayer::initWith(int gems) {
     touches->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
     touches->onTouchEnded = [this](engine::Touch*, engine::Event*) { closePopup(); };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, layout_);
+    engine::Director::getInstance()->getKeyboardFocus()->addTapAnywhere(layout_, "tap_close", gem);
     return true;
 }

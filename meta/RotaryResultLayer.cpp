@@ -141,6 +141,7 @@ void RotaryResultLayer::buildView() {
     };
     // On the layout, drawn above the veil, so it hears the touch before the veil swallows it.
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, layout_);
+    engine::Director::getInstance()->getKeyboardFocus()->addTapAnywhere(layout_, "tap_close", holder);
 }
 
 void RotaryResultLayer::onEnter() {

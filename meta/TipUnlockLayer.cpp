@@ -57,6 +57,7 @@ bool TipUnlockLayer::init() {
     touch->onTouchBegan = [](Touch*, Event*) { return true; };
     touch->onTouchEnded = [this](Touch*, Event*) { close(); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, this);
+    Director::getInstance()->getKeyboardFocus()->addTapAnywhere(this, "tap_close", rewardBg_ ? static_cast<Node*>(rewardBg_) : layout_);
     return true;
 }
 

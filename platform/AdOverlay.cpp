@@ -52,6 +52,19 @@ bool AdOverlay::init() {
     if (kind_ == Kind::Video) {
         schedule([this](float dt) { tick(dt); }, 1.0f, "ad_countdown");
     }
+    if (kind_ != Kind::Banner) {
+        // Over everything: the keyboard walks its close button only.
+        engine::Director::getInstance()->getKeyboardFocus()->addScope(this, [this] {
+            engine::FocusItem close;
+            close.name = "ad_close";
+            close.box = [this] {
+                const engine::Vec2 at = convertToWorldSpace(getCloseButtonPosition());
+                return engine::Rect(at.x - kCloseSize / 2, at.y - kCloseSize / 2, kCloseSize, kCloseSize);
+            };
+            close.preferred = true;
+            return std::vector<engine::FocusItem>{close};
+        }, false);
+    }
     return true;
 }
 

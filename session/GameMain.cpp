@@ -30,6 +30,7 @@
 #include "player/RewardGrant.h"
 #include "session/CBoss.h"
 #include "session/CChildren.h"
+#include "session/BoardCursor.h"
 #include "session/TeachLayer.h"
 #include "session/TeachProcess.h"
 #include "session/SessionServices.h"
@@ -137,6 +138,9 @@ bool GameMain::init(bool gift, int lever) {
     addChild(board, -1, TAG_BOARD);
     board->setHandlerDelegate(this);
     board->setSessionOps(this);
+    boardCursor = std::make_unique<BoardCursor>(*this, *board);
+    boardCursor->setSuggestion([this] { return lessonCell(); });
+    Director::getInstance()->getKeyboardFocus()->setCursor(this, boardCursor.get());
 
     showGiftPanel = gift && SessionServices::get()->isReady("game_gift_banner") && SessionHooks::get().giftPanel;
     if (showGiftPanel) {
@@ -147,6 +151,7 @@ bool GameMain::init(bool gift, int lever) {
 }
 
 GameMain::~GameMain() {
+    Director::getInstance()->getKeyboardFocus()->forget(this);
     if (teachLayer) teachLayer->setTouchDelegate(nullptr);
     NotificationCenter::getInstance()->removeAllObservers(this);
     if (board) {

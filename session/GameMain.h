@@ -26,9 +26,11 @@
 #include "board/ChessHandlerDelegate.h"
 #include "board/MapsLoader.h"
 #include "common/MainLayer.h"
+#include "engine/KeyboardFocus.h"
 #include "session/SessionRules.h"
 #include "session/TeachDelegate.h"
 
+class BoardCursor;
 class CBoss;
 class CChildren;
 class ChessLayer;
@@ -146,6 +148,8 @@ public:
     CBoss* getBoss() const { return boss; }
     // The lesson overlay while a lesson runs, else null.
     TeachLayer* getTeachLayer() const { return teachLayer; }
+    // The board's keyboard cursor (the arrows, Space and Enter).
+    BoardCursor* getBoardCursor() const { return boardCursor.get(); }
     bool isToolBarOpen() const { return toolBarOpen; }
     bool isGiftVideoAvailable() const { return giftVideoAvailable; }
     // What the display shows now.
@@ -298,6 +302,10 @@ private:
     void startLesson();
     void loadNextTeach();
     void playVoice(const char* format);
+    // The keyboard: what a lesson lets the player press (a tap's area), and the cell its
+    // slide or booster strike is made on.
+    std::vector<engine::FocusItem> lessonFocusItems() const;
+    std::optional<InPos> lessonCell() const;
     void showNoMovesNotice();
 
     // Boosters (GameMainTools.cpp).
@@ -346,6 +354,7 @@ private:
     CChildren* child = nullptr;
     CBoss* boss = nullptr;
     std::unique_ptr<TeachProcess> teachProcess;  // the level's lesson while it is to be played
+    std::unique_ptr<BoardCursor> boardCursor;
     TeachLayer* teachLayer = nullptr;
     engine::Node* flightNode = nullptr;
     engine::Node* goalHolder = nullptr;

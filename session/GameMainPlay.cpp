@@ -2,6 +2,7 @@
 // and the board's requests about the child.
 #include <cstdio>
 
+#include "board/ChessGeometry.h"
 #include "board/ChessLayer.h"
 #include "common/SoundPlayer.h"
 #include "engine/ActionInstant.h"
@@ -14,6 +15,7 @@
 #include "session/GameMain.h"
 #include "session/CBoss.h"
 #include "session/CChildren.h"
+#include "session/SelectorElem.h"
 #include "session/TeachLayer.h"
 #include "session/TeachParser.h"
 #include "session/TeachProcess.h"
@@ -168,10 +170,33 @@ void GameMain::startLesson() {
     teachLayer = TeachLayer::create(teachProcess.get());
     if (SessionHooks::get().lessonMade) SessionHooks::get().lessonMade(teachLayer);
     addChild(teachLayer, 2);
+    // Over the board the lesson is all the keyboard walks; the board's cursor makes its slides.
+    Director::getInstance()->getKeyboardFocus()->addScope(teachLayer, [this] { return lessonFocusItems(); }, true);
     teachLayer->setTouchDelegate(this);
     teachLayer->setChessLayer(board);
     board->setTeachState(true);
     teachLayer->loadFirstStep();
+}
+
+std::vector<FocusItem> GameMain::lessonFocusItems() const {
+    const SelectorElem* s = teachLayer ? teachLayer->getSelector() : nullptr;
+    if (!s || teachLayer->isWaitingForNextStep() || teachLayer->isFinished() || s->isSlide() ||
+        s->name == "trigger_tool") {
+        return {};
+    }
+    FocusItem item;
+    item.name = "lesson_" + s->name;
+    const Rect area = s->rect();
+    item.box = [area] { return area; };
+    item.preferred = true;
+    return {item};
+}
+
+std::optional<InPos> GameMain::lessonCell() const {
+    const SelectorElem* s = teachLayer ? teachLayer->getSelector() : nullptr;
+    if (!s || (!s->isSlide() && s->name != "trigger_tool")) return std::nullopt;
+    const Rect r = s->rect();
+    return geometry::cellAt(board->convertToNodeSpace(Vec2(r.getMidX(), r.getMidY())));
 }
 
 void GameMain::loadNextTeach() {

@@ -31,13 +31,17 @@ TEST(Options, ReadTheCommandLineAndRefuseWhatTheyCannotRead) {
     EXPECT_EQ(o.height, 568);
     EXPECT_TRUE(o.mute);
     Options scripted;
-    ASSERT_TRUE(parseOptions({"--input", "wheel:-2.5@3", "--input", "tap:320,310@1.5", "--input", "back@4"}, scripted, error))
+    ASSERT_TRUE(parseOptions({"--input", "wheel:-2.5@3", "--input", "tap:320,310@1.5", "--input", "back@4", "--input",
+                              "key:backtab@5"},
+                             scripted, error))
         << error;
-    ASSERT_EQ(scripted.inputs.size(), 3u);
+    ASSERT_EQ(scripted.inputs.size(), 4u);
     EXPECT_EQ(scripted.inputs[0].kind, ScriptedInput::Kind::Tap) << "kept in time order";
     EXPECT_FLOAT_EQ(scripted.inputs[0].y, 310);
     EXPECT_FLOAT_EQ(scripted.inputs[1].amount, -2.5f);
     EXPECT_EQ(scripted.inputs[2].kind, ScriptedInput::Kind::Back);
+    EXPECT_EQ(scripted.inputs[3].kind, ScriptedInput::Kind::Key);
+    EXPECT_EQ(scripted.inputs[3].key, engine::KeyCode::KEY_BACK_TAB);
     Options defaults;
     ASSERT_TRUE(parseOptions({}, defaults, error));
     EXPECT_EQ(defaults.level, 1);
@@ -58,6 +62,7 @@ TEST(Options, ReadTheCommandLineAndRefuseWhatTheyCannotRead) {
     const std::vector<std::vector<std::string>> bad = {
         {"--level"}, {"--level", "0"}, {"--level", "two"}, {"--level", "1.5"}, {"--after", "-1"},
         {"--size", "big"}, {"--seed", "x"}, {"--lang", "2"}, {"--input", "tap:1@2"}, {"--input", "wave@1"},
+        {"--input", "key:F5@1"}, {"--input", "key@1"},
         {"--frobnicate"}, {"--fit", "stretch"}, {"--redraw", "some"}};
     for (const auto& args : bad) {
         Options x;

@@ -152,7 +152,11 @@ TEST_F(DesktopPlatformTest, AVideoWatchedToItsEndSucceedsAndOneClosedEarlyAborts
     EXPECT_EQ(results_.size(), 2u);  // nothing more once closed
 
     desktop.openAd({{"id", "3"}, {"type", "plaque"}});
-    tap(desktop.overlayFor(3)->getCloseButtonPosition());
+    // The keyboard closes it too: its close button is the only stop, Enter presses it.
+    engine::Director* director = engine::Director::getInstance();
+    director->injectKeyPressed(engine::KeyCode::KEY_TAB);
+    EXPECT_EQ(director->getKeyboardFocus()->getFocusedName(), "ad_close");
+    director->injectKeyPressed(engine::KeyCode::KEY_ENTER);
     EXPECT_EQ(results_.back(), (Report{3, 0}));  // an interstitial seen and closed
     EXPECT_EQ(statuses_, (std::vector<Report>{{1, 7}, {1, 9}, {2, 7}, {2, 9}, {3, 7}, {3, 9}}));
 }

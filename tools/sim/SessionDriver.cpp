@@ -3,6 +3,7 @@
 #include <json/json.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/KeyboardFocus.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
@@ -53,6 +55,7 @@
 #include "player/CUserInfo.h"
 #include "player/ConfigManage.h"
 #include "player/ScrambledRecord.h"
+#include "session/BoardCursor.h"
 #include "session/GameMain.h"
 #include "session/KerapoSessionServices.h"
 #include "tools/sim/BoardJson.h"
@@ -238,9 +241,15 @@ private:
     void watchPanels();
     void watchToasts();
     void watchHud();
+    void watchFocus();
     // Commands.
     void press(const std::string& name);
     void touch(float x, float y);
+    // With keys only: one key pressed and released; Tab to a stop and Enter; the cursor to a cell.
+    void key(engine::KeyCode k);
+    bool pressByKeys(const std::string& name, const std::string& what);
+    bool cursorTo(InPos cell, const std::string& what);
+    void touchByKeys(float x, float y);
     void drag(float x1, float y1, float x2, float y2);
     void printScreen();
     void printProfile();
@@ -268,6 +277,8 @@ private:
     std::map<Node*, std::string> openPanels_;
     std::set<Node*> toasts_;
     std::optional<SessionHud> lastHud_;
+    std::string lastFocus_;
+    std::string lastCursor_;  // the last cursor line printed, without its time
     long long lastCoins_ = -1, lastEnergy_ = -1;
 };
 
@@ -453,6 +464,7 @@ void GameDriver::afterFrame() {
     watchPanels();
     watchToasts();
     watchHud();
+    watchFocus();
 }
 
 void GameDriver::runFor(double seconds) {
@@ -531,6 +543,31 @@ void GameDriver::watchToasts() {
     toasts_ = std::move(seen);
 }
 
+void GameDriver::watchFocus() {
+    engine::KeyboardFocus* focus = Director::getInstance()->getKeyboardFocus();
+    const std::string& name = focus->getFocusedName();
+    if (name != lastFocus_) {
+        lastFocus_ = name;
+        emit(event("focus").str("name", name));
+    }
+    // The board's cursor, on each change while it is shown.
+    GameMain* g = game();
+    const BoardCursor* cursor = g ? g->getBoardCursor() : nullptr;
+    std::string state;
+    if (cursor && cursor->isShown()) {
+        state = event("cursor")
+                    .integer("ix", cursor->getCell().ix)
+                    .integer("iy", cursor->getCell().iy)
+                    .boolean("picked", cursor->isPicked())
+                    .text();
+    }
+    const std::string key = state.empty() ? "" : state.substr(state.find(",\"event\""));
+    if (key != lastCursor_) {
+        lastCursor_ = key;
+        if (!state.empty()) emitLine(state);
+    }
+}
+
 void GameDriver::watchHud() {
     GameMain* g = game();
     if (!g) return;
@@ -552,7 +589,80 @@ void GameDriver::watchHud() {
 
 // ---- Commands -------------------------------------------------------------------------------
 
+// ---- The same with keys only (--keyboard) --------------------------------------------------
+
+void GameDriver::key(engine::KeyCode k) {
+    Director::getInstance()->injectKeyPressed(k);
+    Director::getInstance()->injectKeyReleased(k);
+    afterFrame();
+}
+
+bool GameDriver::pressByKeys(const std::string& name, const std::string& what) {
+    engine::KeyboardFocus* focus = Director::getInstance()->getKeyboardFocus();
+    const std::vector<std::string> names = focus->walkNames();
+    if (std::find(names.begin(), names.end(), name) == names.end()) {
+        error(what + ": the keyboard cannot reach " + name);
+        return false;
+    }
+    for (size_t i = 0; i <= names.size() && focus->getFocusedName() != name; ++i) key(engine::KeyCode::KEY_TAB);
+    if (focus->getFocusedName() != name) {
+        error(what + ": Tab does not come to " + name);
+        return false;
+    }
+    key(engine::KeyCode::KEY_ENTER);
+    return true;
+}
+
+bool GameDriver::cursorTo(InPos cell, const std::string& what) {
+    GameMain* g = game();
+    BoardCursor* cursor = g ? g->getBoardCursor() : nullptr;
+    if (!cursor || !Director::getInstance()->getKeyboardFocus()->isCursorActive()) {
+        error(what + ": the board's cursor does not take the arrows now");
+        return false;
+    }
+    // Across, then up or down; the other way round where holes are in the way.
+    for (int attempt = 0; attempt < 2 && !(cursor->getCell() == cell); ++attempt) {
+        for (int axis = 0; axis < 2; ++axis) {
+            const bool across = (axis == 0) == (attempt == 0);
+            for (int steps = 0; steps < 9; ++steps) {
+                const InPos at = cursor->getCell();
+                const int d = across ? cell.ix - at.ix : cell.iy - at.iy;
+                if (d == 0) break;
+                key(across ? (d > 0 ? engine::KeyCode::KEY_RIGHT_ARROW : engine::KeyCode::KEY_LEFT_ARROW)
+                           : (d > 0 ? engine::KeyCode::KEY_UP_ARROW : engine::KeyCode::KEY_DOWN_ARROW));
+                if (cursor->getCell() == at) break;
+            }
+        }
+    }
+    if (!(cursor->getCell() == cell)) {
+        error(what + ": the arrows do not bring the cursor there");
+        return false;
+    }
+    return true;
+}
+
+void GameDriver::touchByKeys(float x, float y) {
+    const std::string what = "touch " + std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y));
+    for (const engine::FocusStop& stop : Director::getInstance()->getKeyboardFocus()->walkStops()) {
+        if (stop.area.containsPoint({x, y})) {
+            pressByKeys(stop.name, what);
+            return;
+        }
+    }
+    if (ChessLayer* b = board()) {
+        if (const auto cell = geometry::cellAt(b->convertToNodeSpace(Vec2(x, y)))) {
+            if (cursorTo(*cell, what)) key(engine::KeyCode::KEY_ENTER);
+            return;
+        }
+    }
+    error(what + ": nothing the keyboard can reach there");
+}
+
 void GameDriver::touch(float x, float y) {
+    if (options_.keyboard) {
+        touchByKeys(x, y);
+        return;
+    }
     Director* director = Director::getInstance();
     director->injectTouchBegan(0, x, y);
     director->injectTouchEnded(0, x, y);
@@ -603,6 +713,10 @@ void GameDriver::press(const std::string& name) {
     if (auto* map = dynamic_cast<LeversMain*>(s); map && !target && layers.empty() && name.rfind("level_", 0) == 0) {
         const int level = std::atoi(name.c_str() + 6);
         if (map->isButtonOnScreen(level)) {
+            if (options_.keyboard) {
+                pressByKeys(name, "press " + name);
+                return;
+            }
             const Vec2 at = map->getButtonScreenPosition(level);
             touch(at.x, at.y);
             return;
@@ -614,6 +728,18 @@ void GameDriver::press(const std::string& name) {
         return;
     }
     const engine::Rect box = target->getWorldBoundingBox();
+    if (options_.keyboard) {
+        // The widget's own stop, or the stop over it (a lesson's hole over a booster).
+        const Vec2 centre(box.getMidX(), box.getMidY());
+        std::string stop = name;
+        const std::vector<std::string> names = Director::getInstance()->getKeyboardFocus()->walkNames();
+        if (std::find(names.begin(), names.end(), name) == names.end()) {
+            for (const engine::FocusStop& over : Director::getInstance()->getKeyboardFocus()->walkStops())
+                if (over.box.containsPoint(centre)) stop = over.name;
+        }
+        pressByKeys(stop, "press " + name);
+        return;
+    }
     touch(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
 }
 
@@ -654,7 +780,17 @@ void GameDriver::printScreen() {
         }
     }
     widgets += "]";
-    emit(event("screen").str("name", scene ? sceneName(scene->getTag()) : "none").raw("panels", panelNames).raw("widgets", widgets));
+    // What the keyboard walks now, in Tab order, and what has its focus.
+    engine::KeyboardFocus* focus = Director::getInstance()->getKeyboardFocus();
+    std::string keys = "[";
+    for (const std::string& n : focus->walkNames()) keys += (keys.size() > 1 ? "," : "") + quote(n);
+    keys += "]";
+    emit(event("screen")
+             .str("name", scene ? sceneName(scene->getTag()) : "none")
+             .raw("panels", panelNames)
+             .raw("widgets", widgets)
+             .raw("keys", keys)
+             .str("focus", focus->getFocusedName()));
 }
 
 void GameDriver::printProfile() {
@@ -704,6 +840,18 @@ void GameDriver::boardGesture(const std::string& cmd, std::istringstream& in, co
     }
     if (ix < 0 || ix >= kBoardCols || iy < 0 || iy >= kBoardRows) {
         error("no such cell: " + line);
+        return;
+    }
+    if (options_.keyboard) {
+        // The cursor to the cell, then Space and the arrow (a swap) or Enter (a tap).
+        if (!cursorTo({ix, iy}, line)) return;
+        if (cmd == "tap") {
+            key(engine::KeyCode::KEY_ENTER);
+            return;
+        }
+        key(engine::KeyCode::KEY_SPACE);
+        key(d.x > 0 ? engine::KeyCode::KEY_RIGHT_ARROW : d.x < 0 ? engine::KeyCode::KEY_LEFT_ARROW
+                    : d.y > 0 ? engine::KeyCode::KEY_UP_ARROW : engine::KeyCode::KEY_DOWN_ARROW);
         return;
     }
     const Vec2 at = b->convertToWorldSpace(geometry::cellCentre({ix, iy}));
@@ -771,6 +919,14 @@ void GameDriver::loop() {
             Director::getInstance()->injectKeyPressed(engine::KeyCode::KEY_BACK);
             Director::getInstance()->injectKeyReleased(engine::KeyCode::KEY_BACK);
             afterFrame();
+        } else if (cmd == "key") {
+            std::string name;
+            engine::KeyCode key = engine::KeyCode::KEY_NONE;
+            if (!(in >> name) || !engine::keyCodeFromName(name, key)) {
+                error("key takes left, right, up, down, space, enter, tab, backtab or escape: " + line);
+            } else {
+                this->key(key);
+            }
         } else if (cmd == "sleep") {
             double seconds = -1;
             if (!(in >> seconds) || seconds < 0) error("cannot read: " + line);
@@ -806,6 +962,8 @@ void GameDriver::shutDown() {
 // ---- Options and modes ----------------------------------------------------------------------
 
 bool parseGameOptions(const std::vector<std::string>& args, GameOptions& out, std::string& err) {
+    // The environment can ask for keys only, so that a whole suite of runs is made again by keys.
+    if (const char* keys = std::getenv("TIVRA_SIM_KEYBOARD"); keys && std::string(keys) == "1") out.keyboard = true;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& v) {
@@ -847,6 +1005,8 @@ bool parseGameOptions(const std::vector<std::string>& args, GameOptions& out, st
             out.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
         } else if (a == "--assets") {
             if (!value(out.assets)) return err = "--assets needs a folder", false;
+        } else if (a == "--keyboard") {
+            out.keyboard = true;
         } else {
             out.rest.push_back(a);
         }

@@ -9,9 +9,11 @@
 //   tivra-sim --app                        the whole game from its start-up: the home screen
 //
 // Common options: --profile DIR, --now EPOCH, --ads complete|abort|nofill, --lang 0|1,
-// --seed N, --set KEY=VALUE (repeatable), --assets DIR. Commands: the board's (swap, tap, tool,
+// --seed N, --set KEY=VALUE (repeatable), --assets DIR, --keyboard (press, touch, swap and
+// tap are made with the keys a player without a mouse would press: Tab to the thing, then
+// Enter; the arrows to the cell, then Space and an arrow; an error when the keys cannot). Commands: the board's (swap, tap, tool,
 // run, settle, board, quit) and press NAME, touch X Y, drag X1 Y1 X2 Y2, wheel STEPS, back,
-// sleep SECONDS, screen, profile. On the level map `screen` lists the level buttons on show as
+// sleep SECONDS, screen, profile, key NAME. On the level map `screen` lists the level buttons on show as
 // level_N (with "locked") and `press level_N` taps one.
 //
 // A popup or panel is an engine::Layer child of the screen with a name ("pause", "win", ...);
@@ -41,6 +43,7 @@ struct GameOptions {
     long seed = 0;                 // --seed
     std::vector<std::pair<std::string, std::string>> sets;  // --set KEY=VALUE
     std::string assets;            // --assets DIR
+    bool keyboard = false;         // --keyboard: press, touch, swap and tap made with keys only
     std::vector<std::string> rest; // arguments the common options do not know
 };
 
