@@ -101,6 +101,27 @@ TEST_F(GameMainTest, GoalCountsStandClearOfTheOtherGoalsAndInsideTheStrip) {
     }
 }
 
+TEST_F(GameMainTest, TheLevelNumberStandsClearOfItsCaptionInsideItsPanel) {
+    // The last levels have three digits, the widest number the display shows.
+    writeLevels(std::vector<LevelSpec>(150, redMoveLevel(20, {{2, 8}})));
+    for (int language : {0, 1}) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        ConfigManage::setLanguageIndex(language);
+        GameMain* game = open(150);
+        ASSERT_NE(game, nullptr);
+        auto* number = engine::ui::Helper::seekWidgetByName<engine::ui::TextBMFont>(game, "Label_lever");
+        engine::Node* caption = engine::ui::Helper::seekWidgetByName(game, "hud_level_caption");
+        engine::Node* panel = engine::ui::Helper::seekWidgetByName(game, "hud_level_bg");
+        ASSERT_TRUE(number && caption && panel);
+        EXPECT_EQ(number->getString(), "150");
+        const engine::Rect box = worldBox(number), room = worldBox(panel);
+        EXPECT_GE(box.getMinX(), worldBox(caption).getMaxX() + 4) << "the number runs into its caption";
+        EXPECT_LE(box.getMaxX(), room.getMaxX() - 8) << "the number runs out of its panel";
+        engine::Director::resetForTests();
+    }
+    ConfigManage::setLanguageIndex(0);
+}
+
 TEST_F(GameMainTest, ALastMoveThatMeetsTheGoalsWinsOnceThePiecesHaveLanded) {
     writeLevels({redMoveLevel(1, {{2, 3}})});
     GameMain* game = open(1);
