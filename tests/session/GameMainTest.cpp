@@ -3,6 +3,8 @@
 #include "engine/ActionInterval.h"
 #include "engine/UIImageView.h"
 #include "session/CChildren.h"
+#include "session/GameFailedLayer.h"
+#include "session/GameWinLayer.h"
 #include "tests/session/SessionFixture.h"
 
 namespace sessiontest {
@@ -101,8 +103,9 @@ TEST_F(GameMainTest, GoalCountsStandClearOfTheOtherGoalsAndInsideTheStrip) {
     }
 }
 
-TEST_F(GameMainTest, TheLevelNumberStandsClearOfItsCaptionInsideItsPanel) {
-    // The last levels have three digits, the widest number the display shows.
+TEST_F(GameMainTest, LevelNumbersStandClearOfTheirCaptions) {
+    // The last levels have three digits, the widest number shown: in the display, where it must
+    // also stay inside its panel, and on the win and failure panels.
     writeLevels(std::vector<LevelSpec>(150, redMoveLevel(20, {{2, 8}})));
     for (int language : {0, 1}) {
         SCOPED_TRACE("language " + std::to_string(language));
@@ -114,9 +117,28 @@ TEST_F(GameMainTest, TheLevelNumberStandsClearOfItsCaptionInsideItsPanel) {
         engine::Node* panel = engine::ui::Helper::seekWidgetByName(game, "hud_level_bg");
         ASSERT_TRUE(number && caption && panel);
         EXPECT_EQ(number->getString(), "150");
-        const engine::Rect box = worldBox(number), room = worldBox(panel);
-        EXPECT_GE(box.getMinX(), worldBox(caption).getMaxX() + 4) << "the number runs into its caption";
-        EXPECT_LE(box.getMaxX(), room.getMaxX() - 8) << "the number runs out of its panel";
+        EXPECT_GE(worldBox(number).getMinX(), worldBox(caption).getMaxX() + 4) << "the display's number runs into its caption";
+        EXPECT_LE(worldBox(number).getMaxX(), worldBox(panel).getMaxX() - 8) << "the number runs out of its panel";
+
+        struct Panel {
+            std::function<GameOverLayer*()> create;
+            const char* caption;
+        };
+        const std::vector<Panel> panels = {{[&] { return GameWinLayer::create(game, 150); }, "win_level_caption"},
+                                           {[&] { return GameFailedLayer::create(game, 150); }, "failed_level_caption"}};
+        for (const Panel& p : panels) {
+            SCOPED_TRACE(p.caption);
+            GameOverLayer* layer = p.create();
+            ASSERT_NE(layer, nullptr);
+            game->addChild(layer, 2);
+            advance(1);  // the panel has popped open
+            auto* label = engine::ui::Helper::seekWidgetByName<engine::ui::TextBMFont>(layer, "BitmapLabel_lever");
+            engine::Node* text = engine::ui::Helper::seekWidgetByName(layer, p.caption);
+            ASSERT_TRUE(label && text);
+            EXPECT_EQ(label->getString(), "150");
+            EXPECT_GE(worldBox(label).getMinX(), worldBox(text).getMaxX() + 4) << "the panel's number runs into its caption";
+            layer->removeFromParent();
+        }
         engine::Director::resetForTests();
     }
     ConfigManage::setLanguageIndex(0);
