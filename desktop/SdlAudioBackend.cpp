@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <unordered_set>
 
 #include "engine/FileUtils.h"
@@ -17,8 +18,11 @@ constexpr int kChannels = 32;
 
 int mixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
+// Called from the main thread and the preload worker.
 void reportOnce(const std::string& path, const char* what) {
+    static std::mutex mutex;
     static std::unordered_set<std::string> reported;
+    std::lock_guard<std::mutex> lock(mutex);
     if (reported.insert(path).second) engine::logWarn("desktop", "%s '%s': %s", what, path.c_str(), Mix_GetError());
 }
 
@@ -43,6 +47,15 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open() {
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
+    {
+        std::lock_guard<std::mutex> lock(preloadMutex_);
+        closing_ = true;
+        preloadQueue_.clear();
+    }
+    preloadWake_.notify_all();
+    if (preloader_.joinable()) preloader_.join();
+    for (auto& [path, chunk] : preloaded_)
+        if (chunk) Mix_FreeChunk(chunk);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (auto& [path, track] : tracks_)
@@ -54,17 +67,53 @@ SdlAudioBackend::~SdlAudioBackend() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* SdlAudioBackend::chunkFor(const std::string& fullPath) {
-    if (fullPath.empty()) return nullptr;  // not found: the engine has said so
-    auto it = chunks_.find(fullPath);
-    if (it != chunks_.end()) return it->second;
+Mix_Chunk* SdlAudioBackend::decodeEffect(const std::string& fullPath) {
     // Read through the engine's files so that sounds inside resource archives play too.
     engine::Data data = engine::FileUtils::getInstance()->getDataFromFile(fullPath);
     Mix_Chunk* chunk = nullptr;
     if (!data.empty()) chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())), 1);
     if (!chunk) reportOnce(fullPath, "sound effect cannot be played");
-    chunks_[fullPath] = chunk;
     return chunk;
+}
+
+Mix_Chunk* SdlAudioBackend::chunkFor(const std::string& fullPath) {
+    if (fullPath.empty()) return nullptr;  // not found: the engine has said so
+    auto it = chunks_.find(fullPath);
+    if (it != chunks_.end()) return it->second;
+    {
+        // The worker's result, or the effect taken from its queue and decoded here.
+        std::unique_lock<std::mutex> lock(preloadMutex_);
+        preloadDone_.wait(lock, [&] { return preloading_ != fullPath; });
+        auto ready = preloaded_.find(fullPath);
+        if (ready != preloaded_.end()) {
+            Mix_Chunk* chunk = ready->second;
+            preloaded_.erase(ready);
+            return chunks_[fullPath] = chunk;
+        }
+        preloadQueue_.erase(std::remove(preloadQueue_.begin(), preloadQueue_.end(), fullPath), preloadQueue_.end());
+    }
+    return chunks_[fullPath] = decodeEffect(fullPath);
+}
+
+void SdlAudioBackend::preloadLoop() {
+    std::unique_lock<std::mutex> lock(preloadMutex_);
+    for (;;) {
+        preloadWake_.wait(lock, [this] { return closing_ || !preloadQueue_.empty(); });
+        if (closing_) return;
+        preloading_ = preloadQueue_.front();
+        preloadQueue_.pop_front();
+        lock.unlock();
+        Mix_Chunk* chunk = decodeEffect(preloading_);
+        lock.lock();
+        preloaded_[preloading_] = chunk;
+        preloading_.clear();
+        preloadDone_.notify_all();
+    }
+}
+
+bool SdlAudioBackend::waitForPreloads(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(preloadMutex_);
+    return preloadDone_.wait_for(lock, limit, [this] { return preloadQueue_.empty() && preloading_.empty(); });
 }
 
 SdlAudioBackend::Track* SdlAudioBackend::trackFor(const std::string& fullPath) {
@@ -130,6 +179,15 @@ void SdlAudioBackend::resumeAll() {
     Mix_ResumeMusic();
 }
 
-void SdlAudioBackend::preloadEffect(const std::string& fullPath) { chunkFor(fullPath); }
+void SdlAudioBackend::preloadEffect(const std::string& fullPath) {
+    if (fullPath.empty() || chunks_.count(fullPath)) return;
+    std::lock_guard<std::mutex> lock(preloadMutex_);
+    if (preloading_ == fullPath || preloaded_.count(fullPath) ||
+        std::find(preloadQueue_.begin(), preloadQueue_.end(), fullPath) != preloadQueue_.end())
+        return;
+    preloadQueue_.push_back(fullPath);
+    if (!preloader_.joinable()) preloader_ = std::thread([this] { preloadLoop(); });
+    preloadWake_.notify_one();
+}
 
 }  // namespace desktop
