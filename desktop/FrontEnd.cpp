@@ -591,10 +591,11 @@ int FrontEnd::runWindowed() {
 
         while (!director->isEnded()) {
             // Wait for input or for the next frame: at 60 a second while something moves, at the
-            // board's tick while everything stands still.
+            // board's tick while everything stands still; a frame that must be drawn (the first
+            // one, an uncovered or resized window) waits for nothing.
             const float interval = moving || mustDraw ? kFrame : kIdleTick;
             const float waited = std::chrono::duration<float>(Clock::now() - last).count();
-            const int timeoutMs = std::max(0, static_cast<int>((interval - waited) * 1000.0f));
+            const int timeoutMs = mustDraw ? 0 : std::max(0, static_cast<int>((interval - waited) * 1000.0f));
             SDL_Event e;
             const uint64_t inputBefore = director->getInputCount();
             if (SDL_WaitEventTimeout(&e, timeoutMs)) {
