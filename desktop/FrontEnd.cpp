@@ -3,9 +3,12 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
 
 #include "desktop/GameScene.h"
 #include "desktop/ScreenshotPlay.h"
@@ -25,6 +28,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/Texture2D.h"
 
 namespace desktop {
 namespace {
@@ -425,19 +429,55 @@ int FrontEnd::runWindowed() {
         const Fit fit = options_.fit.value_or(Fit::Letterbox);
         // A window of the shape the fit shows best: the design area and its margins.
         const engine::Size shape{design.width + (fit == Fit::Letterbox ? 2 * kFitMargin : 0), design.height};
-        if (!window.open("Tivra", options_.width, options_.height, shape) || !renderer.init()) {
+        std::unique_ptr<engine::AudioBackend> audio;
+        if (!options_.mute) audio = SdlAudioBackend::open();
+        if (!audio) audio = std::make_unique<SilentAudioBackend>();
+        engine::AudioEngine::getInstance()->setBackend(std::move(audio));
+
+        // Opening the window is mostly loading and starting the OpenGL driver. On X11 it happens
+        // on a thread of its own, with the context made there and handed over, while this thread
+        // runs the game's start-up, builds the first screen and decodes its pictures; nothing
+        // else touches the window system meanwhile. Elsewhere the window opens first.
+        const char* videoDriver = SDL_GetCurrentVideoDriver();
+        const bool openAside = videoDriver && std::strcmp(videoDriver, "x11") == 0;
+        std::atomic<bool> opening{true};
+        bool opened = false;
+        auto openWindow = [&] {
+            opened = window.open("Tivra", options_.width, options_.height, shape) && renderer.initContext();
+            if (openAside) window.releaseContext();
+            opening = false;
+        };
+        std::thread opener;
+        if (openAside) opener = std::thread(openWindow);
+        else openWindow();
+
+        // The view fits the design size to the framebuffer and maps the mouse back onto it; it
+        // takes the framebuffer's size once the window is open.
+        engine::GLView* view = engine::GLView::createWithRect(
+            "Tivra", engine::Rect(0, 0, static_cast<float>(options_.width > 0 ? options_.width : shape.width),
+                                  static_cast<float>(options_.height > 0 ? options_.height : shape.height)));
+        applyFit(*view, design, fit);
+        director->setOpenGLView(view);
+        GLRenderer::decodeForTextureCache();
+        director->setRenderer(&renderer);
+        // A screen at rest costs no visit of its tree; a visit now and then anyway keeps a change
+        // that forgot to say so from showing late by more than that.
+        director->setDrawOnlyChanges(true);
+        director->runWithScene(makeFirstScene());
+        engine::TextureCache::getInstance()->decodeAhead([&] { return opening.load(); });
+        if (opener.joinable()) opener.join();
+        if (!opened || (openAside && !window.makeCurrent())) {
+            director->setRenderer(nullptr);
+            engine::Director::resetForTests();
+            engine::AudioEngine::getInstance()->setBackend(nullptr);
             SDL_Quit();
             return 2;
         }
         renderer.setDesignSize(design);
         renderer.setRedrawMode(options_.redraw);
-        // The view fits the design size to the framebuffer and maps the mouse back onto it.
         int pixelsWide = 0, pixelsHigh = 0;
         window.sizeInPixels(pixelsWide, pixelsHigh);
-        engine::GLView* view = engine::GLView::createWithRect(
-            "Tivra", engine::Rect(0, 0, static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh)));
-        applyFit(*view, design, fit);
-        director->setOpenGLView(view);
+        view->setFrameSize(static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh));
         renderer.setPlacement(placementOf(*view));
         // Follows the framebuffer's size (resizes, moves between screens).
         auto fitView = [&] {
@@ -458,16 +498,6 @@ int FrontEnd::runWindowed() {
             wx = static_cast<int>(point.x);
             wy = static_cast<int>(point.y);
         };
-        std::unique_ptr<engine::AudioBackend> audio;
-        if (!options_.mute) audio = SdlAudioBackend::open();
-        if (!audio) audio = std::make_unique<SilentAudioBackend>();
-        engine::AudioEngine::getInstance()->setBackend(std::move(audio));
-
-        director->setRenderer(&renderer);
-        // A screen at rest costs no visit of its tree; a visit now and then anyway keeps a change
-        // that forgot to say so from showing late by more than that.
-        director->setDrawOnlyChanges(true);
-        director->runWithScene(makeFirstScene());
         double lastVisitCheck = 0;
         Placement lastPlacement;
 

@@ -217,6 +217,20 @@ bool GLRenderer::buildPrograms() {
 }
 
 bool GLRenderer::init() {
+    if (!initContext()) return false;
+    decodeForTextureCache();
+    return true;
+}
+
+void GLRenderer::decodeForTextureCache() {
+    // Asynchronous loads decode on their worker, so the first draw only uploads.
+    engine::TextureCache::getInstance()->setDecoder(
+        [](const std::vector<uint8_t>& file, const std::string& name, std::vector<uint8_t>& rgba, int& w, int& h) {
+            return decodePng(file.data(), file.size(), name, rgba, w, h);
+        });
+}
+
+bool GLRenderer::initContext() {
     if (ready_) return true;
     if (!glGetString(GL_VERSION)) {
         engine::logError("desktop", "no current OpenGL context to draw with");
@@ -231,11 +245,6 @@ bool GLRenderer::init() {
     glGenBuffers(1, &quadBuffer_);
     atlas_ = std::make_unique<TextureAtlas>();
     ready_ = true;
-    // Asynchronous loads decode on their worker, so the first draw only uploads.
-    engine::TextureCache::getInstance()->setDecoder(
-        [](const std::vector<uint8_t>& file, const std::string& name, std::vector<uint8_t>& rgba, int& w, int& h) {
-            return decodePng(file.data(), file.size(), name, rgba, w, h);
-        });
     engine::logInfo("desktop", "drawing with %s (%s)", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                     reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     return true;

@@ -82,8 +82,14 @@ public:
     GLRenderer& operator=(const GLRenderer&) = delete;
 
     // Compiles the shaders and makes the first atlas page; false (logged) when the context
-    // cannot. Call with the context current.
+    // cannot. Call with the context current. The same as initContext, then decodeForTextureCache.
     bool init();
+    // The part of init that needs only the context: it may run on a thread of its own (the
+    // window's opening), as it touches nothing of the engine.
+    bool initContext();
+    // Gives the engine's texture cache the picture decoder (asynchronous loads, pictures decoded
+    // ahead of their first draw). Main thread.
+    static void decodeForTextureCache();
     // The design size the tree is drawn in (640 by 1136 by default).
     void setDesignSize(engine::Size size);
     // What the design area shows where nothing is drawn, and the backdrop around it.

@@ -60,6 +60,16 @@ bool GameWindow::open(const std::string& title, int width, int height, engine::S
     return true;
 }
 
+void GameWindow::releaseContext() {
+    if (window_) SDL_GL_MakeCurrent(window_, nullptr);
+}
+
+bool GameWindow::makeCurrent() {
+    if (window_ && context_ && SDL_GL_MakeCurrent(window_, context_) == 0) return true;
+    engine::logError("desktop", "cannot make the window's OpenGL context current: %s", SDL_GetError());
+    return false;
+}
+
 void GameWindow::findCopySubBuffer() {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;

@@ -30,6 +30,11 @@ public:
     // fitted to the screen) with a current context with a stencil buffer; false (logged) when
     // it cannot.
     bool open(const std::string& title, int width, int height, engine::Size designSize);
+    // Hands the context over between threads: the thread that opened the window lets it go,
+    // the one that draws takes it. makeCurrent is false (logged) when the context cannot be
+    // made current.
+    void releaseContext();
+    bool makeCurrent();
     // Size in points (what mouse events use) and in pixels (what the framebuffer has).
     void sizeInPoints(int& width, int& height) const;
     void sizeInPixels(int& width, int& height) const;

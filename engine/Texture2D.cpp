@@ -134,6 +134,30 @@ void TextureCache::addImageAsync(const std::string& file, std::function<void(Tex
     }).detach();
 }
 
+size_t TextureCache::decodeAhead(const std::function<bool()>& more) {
+    if (!decoder_) return 0;
+    std::vector<Texture2D*> waiting;
+    for (const auto& [file, texture] : textures_)
+        if (!texture->isPlaceholder() && !texture->hasPixels() && !texture->hasDecodedPixels() &&
+            !texture->getBackendData())
+            waiting.push_back(texture);
+    size_t decoded = 0;
+    for (Texture2D* texture : waiting) {
+        if (!more()) break;
+        const Data data = FileUtils::getInstance()->getDataFromFile(texture->getPath());
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        // A picture that does not decode, or not to the size its header gave, is left to the
+        // first draw, which says so.
+        if (!(*decoder_)(data, texture->getKey(), rgba, w, h) || w != texture->getPixelsWide() ||
+            h != texture->getPixelsHigh())
+            continue;
+        texture->setDecodedPixels(std::move(rgba));
+        ++decoded;
+    }
+    return decoded;
+}
+
 Texture2D* TextureCache::getTextureForKey(const std::string& file) const {
     auto it = textures_.find(file);
     return it == textures_.end() ? nullptr : it->second;

@@ -74,5 +74,47 @@ TEST_F(Textures, AsyncLoadDecodesOnTheWorkerAndCallsBackOnTheMainThread) {
     cache->setDecoder(nullptr);
 }
 
+TEST_F(Textures, DecodeAheadDecodesWhatNoDrawHasTakenWhileAskedTo) {
+    TextureCache* cache = TextureCache::getInstance();
+    Texture2D* pic = cache->addImage("ui_pic.png");
+    Texture2D* bar = cache->addImage("ui_bar.png");
+    Texture2D* missing = cache->addImage("no/such/picture.png");
+    EXPECT_EQ(cache->decodeAhead([] { return true; }), 0u) << "nothing without a decoder";
+    int calls = 0;
+    bool wrongSize = false;
+    cache->setDecoder([&](const std::vector<uint8_t>& file, const std::string& name, std::vector<uint8_t>& rgba, int& w,
+                          int& h) {
+        ++calls;
+        EXPECT_FALSE(file.empty()) << name;
+        Texture2D* t = cache->getTextureForKey(name);
+        w = t->getPixelsWide() + (wrongSize ? 1 : 0);
+        h = t->getPixelsHigh();
+        rgba.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 255);
+        return true;
+    });
+    // Asked to stop at once: nothing decoded.
+    EXPECT_EQ(cache->decodeAhead([] { return false; }), 0u);
+    EXPECT_EQ(calls, 0);
+    // One at a time while asked: the first picture only.
+    int asked = 0;
+    EXPECT_EQ(cache->decodeAhead([&] { return asked++ < 1; }), 1u);
+    EXPECT_NE(pic->hasDecodedPixels(), bar->hasDecodedPixels());
+    // The rest; never the placeholder, nor a picture decoded already.
+    EXPECT_EQ(cache->decodeAhead([] { return true; }), 1u);
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(pic->hasDecodedPixels());
+    EXPECT_TRUE(bar->hasDecodedPixels());
+    EXPECT_FALSE(missing->hasDecodedPixels());
+    // Pixels taken by a draw are not decoded again; pixels of the wrong size are not kept.
+    pic->takeDecodedPixels();
+    bar->takeDecodedPixels();
+    bar->setBackendData(std::make_unique<Texture2D::BackendData>());
+    wrongSize = true;
+    EXPECT_EQ(cache->decodeAhead([] { return true; }), 0u);
+    EXPECT_EQ(calls, 3) << "the drawn picture is left alone";
+    EXPECT_FALSE(pic->hasDecodedPixels());
+    cache->setDecoder(nullptr);
+}
+
 }  // namespace
 }  // namespace engine::test
