@@ -658,7 +658,8 @@ int FrontEnd::runWindowed() {
             if (elapsed < interval * 0.9f && !input && !mustDraw) continue;
             last = now;
             // An uncovered window shows its kept back buffer again; one that swaps draws anew.
-            if (exposed && !window.presentAgain()) {
+            // Before the first frame there is nothing to show again: that frame draws it all.
+            if (exposed && figures.started() && !window.presentAgain()) {
                 renderer.forgetDrawnFrame();
                 director->requestDraw();
             }

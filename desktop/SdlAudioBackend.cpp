@@ -3,6 +3,10 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -15,6 +19,7 @@ namespace desktop {
 namespace {
 
 constexpr int kChannels = 32;
+constexpr int kPreloadNice = 10;  // the preload worker's priority, below the game's 0
 
 int mixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
@@ -96,6 +101,10 @@ Mix_Chunk* SdlAudioBackend::chunkFor(const std::string& fullPath) {
 }
 
 void SdlAudioBackend::preloadLoop() {
+    // Decoding ahead is the least urgent work of the game: it takes what the first frames, the
+    // rasteriser's threads and the window system leave of the processor (Linux's nice is per
+    // thread). An effect played early is decoded on the spot instead.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kPreloadNice);
     std::unique_lock<std::mutex> lock(preloadMutex_);
     for (;;) {
         preloadWake_.wait(lock, [this] { return closing_ || !preloadQueue_.empty(); });
