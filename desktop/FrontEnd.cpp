@@ -1,6 +1,7 @@
 #include "desktop/FrontEnd.h"
 
 #include <SDL2/SDL.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -93,6 +94,14 @@ engine::KeyCode gameKey(const SDL_Keysym& key) {
     case SDLK_DOWN: return engine::KeyCode::KEY_DOWN_ARROW;
     default: return engine::KeyCode::KEY_NONE;
     }
+}
+
+// Processors this process may run on (taskset), at least 1.
+unsigned usableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
 }
 
 bool repeats(engine::KeyCode key) {
@@ -464,7 +473,10 @@ int FrontEnd::runWindowed() {
         // that forgot to say so from showing late by more than that.
         director->setDrawOnlyChanges(true);
         director->runWithScene(makeFirstScene());
-        engine::TextureCache::getInstance()->decodeAhead([&] { return opening.load(); });
+        // The first screen's pictures: while the window opens, on the processors it leaves, and
+        // what is left of them on every processor before the first frame.
+        const unsigned processors = usableProcessors();
+        engine::TextureCache::getInstance()->decodeAhead([&] { return opening.load(); }, processors > 2 ? processors - 2 : 0);
         if (opener.joinable()) opener.join();
         if (!opened || (openAside && !window.makeCurrent())) {
             director->setRenderer(nullptr);
@@ -479,6 +491,7 @@ int FrontEnd::runWindowed() {
         window.sizeInPixels(pixelsWide, pixelsHigh);
         view->setFrameSize(static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh));
         renderer.setPlacement(placementOf(*view));
+        engine::TextureCache::getInstance()->decodeAhead([] { return true; }, processors - 1);
         // Follows the framebuffer's size (resizes, moves between screens).
         auto fitView = [&] {
             int w = 0, h = 0;

@@ -1,5 +1,7 @@
 #include "engine/Texture2D.h"
 
+#include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "engine/Director.h"
@@ -134,27 +136,43 @@ void TextureCache::addImageAsync(const std::string& file, std::function<void(Tex
     }).detach();
 }
 
-size_t TextureCache::decodeAhead(const std::function<bool()>& more) {
+size_t TextureCache::decodeAhead(const std::function<bool()>& more, unsigned helpers) {
     if (!decoder_) return 0;
     std::vector<Texture2D*> waiting;
     for (const auto& [file, texture] : textures_)
         if (!texture->isPlaceholder() && !texture->hasPixels() && !texture->hasDecodedPixels() &&
             !texture->getBackendData())
             waiting.push_back(texture);
-    size_t decoded = 0;
-    for (Texture2D* texture : waiting) {
-        if (!more()) break;
-        const Data data = FileUtils::getInstance()->getDataFromFile(texture->getPath());
-        std::vector<uint8_t> rgba;
-        int w = 0, h = 0;
-        // A picture that does not decode, or not to the size its header gave, is left to the
-        // first draw, which says so.
-        if (!(*decoder_)(data, texture->getKey(), rgba, w, h) || w != texture->getPixelsWide() ||
-            h != texture->getPixelsHigh())
-            continue;
-        texture->setDecodedPixels(std::move(rgba));
-        ++decoded;
-    }
+    // Each thread takes the next picture; a texture is touched by one thread only, and the
+    // caller's thread sees them all once the helpers are joined.
+    std::atomic<size_t> next{0}, decoded{0};
+    std::mutex asking;
+    const Decoder& decoder = *decoder_;
+    auto work = [&] {
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(asking);
+                if (!more()) return;
+            }
+            const size_t i = next++;
+            if (i >= waiting.size()) return;
+            Texture2D* texture = waiting[i];
+            const Data data = FileUtils::getInstance()->getDataFromFile(texture->getPath());
+            std::vector<uint8_t> rgba;
+            int w = 0, h = 0;
+            // A picture that does not decode, or not to the size its header gave, is left to the
+            // first draw, which says so.
+            if (!decoder(data, texture->getKey(), rgba, w, h) || w != texture->getPixelsWide() ||
+                h != texture->getPixelsHigh())
+                continue;
+            texture->setDecodedPixels(std::move(rgba));
+            ++decoded;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < helpers && i + 1 < waiting.size(); ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
     return decoded;
 }
 

@@ -89,11 +89,12 @@ public:
     void addImageAsync(const std::string& file, std::function<void(Texture2D*)> callback);
     // The drawing backend's decoder for asynchronous loads; none headless.
     void setDecoder(Decoder decoder);
-    // Decodes, on the calling thread, pictures of the cache that were read from files and have
-    // not been decoded nor drawn yet, one at a time while `more()` says so; their first draw
-    // then only uploads. For a front end with time to spare before its first frame (while its
-    // window opens). Nothing without a decoder. Returns how many it decoded.
-    size_t decodeAhead(const std::function<bool()>& more);
+    // Decodes pictures of the cache that were read from files and have not been decoded nor
+    // drawn yet, on the calling thread and `helpers` more, each thread taking the next picture
+    // while `more()` says so (called on those threads); their first draw then only uploads. For
+    // a front end with time to spare before its first frame (while its window opens). Nothing
+    // without a decoder. Returns how many it decoded.
+    size_t decodeAhead(const std::function<bool()>& more, unsigned helpers = 0);
     Texture2D* getTextureForKey(const std::string& file) const;
     void removeTextureForKey(const std::string& file);
     // Drops textures nobody but the cache holds.

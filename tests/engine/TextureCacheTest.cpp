@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -80,7 +81,7 @@ TEST_F(Textures, DecodeAheadDecodesWhatNoDrawHasTakenWhileAskedTo) {
     Texture2D* bar = cache->addImage("ui_bar.png");
     Texture2D* missing = cache->addImage("no/such/picture.png");
     EXPECT_EQ(cache->decodeAhead([] { return true; }), 0u) << "nothing without a decoder";
-    int calls = 0;
+    std::atomic<int> calls{0};
     bool wrongSize = false;
     cache->setDecoder([&](const std::vector<uint8_t>& file, const std::string& name, std::vector<uint8_t>& rgba, int& w,
                           int& h) {
@@ -113,6 +114,14 @@ TEST_F(Textures, DecodeAheadDecodesWhatNoDrawHasTakenWhileAskedTo) {
     EXPECT_EQ(cache->decodeAhead([] { return true; }), 0u);
     EXPECT_EQ(calls, 3) << "the drawn picture is left alone";
     EXPECT_FALSE(pic->hasDecodedPixels());
+    // With helper threads every picture is decoded once.
+    wrongSize = false;
+    for (int i = 0; i < 6; ++i) cache->addImage("missing_" + std::to_string(i) + ".png");
+    for (const char* name : {"ui_font.png", "ui_pic.png"}) cache->addImage(name);
+    EXPECT_EQ(cache->decodeAhead([] { return true; }, 3), 2u);
+    EXPECT_EQ(calls, 5);
+    EXPECT_TRUE(pic->hasDecodedPixels());
+    EXPECT_TRUE(cache->getTextureForKey("ui_font.png")->hasDecodedPixels());
     cache->setDecoder(nullptr);
 }
 
