@@ -17,6 +17,7 @@
 #include "desktop/SdlAudioBackend.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
+#include "common/ComfortSettings.h"
 #include "common/ContentPaths.h"
 #include "common/FolderSource.h"
 #include "engine/FileUtils.h"
@@ -89,6 +90,20 @@ engine::KeyCode gameKey(const SDL_Keysym& key) {
     case SDLK_DOWN: return engine::KeyCode::KEY_DOWN_ARROW;
     default: return engine::KeyCode::KEY_NONE;
     }
+}
+
+// The window's size in points for a size of the settings (full screen: the fitted window it
+// leaves to).
+void windowSizeFor(WindowSize size, engine::Size shape, int& width, int& height) {
+    float share = 1.0f;
+    switch (size) {
+    case WindowSize::Small: share = 0.5f; break;
+    case WindowSize::Medium: share = 0.75f; break;
+    case WindowSize::Large:
+    case WindowSize::FullScreen: share = 1.0f; break;
+    case WindowSize::Fitted: share = 4.0f; break;  // as tall as the screen allows
+    }
+    GameWindow::fittedSize(shape, share, width, height);
 }
 
 bool repeats(engine::KeyCode key) {
@@ -425,10 +440,30 @@ int FrontEnd::runWindowed() {
         const Fit fit = options_.fit.value_or(Fit::Letterbox);
         // A window of the shape the fit shows best: the design area and its margins.
         const engine::Size shape{design.width + (fit == Fit::Letterbox ? 2 * kFitMargin : 0), design.height};
-        if (!window.open("Tivra", options_.width, options_.height, shape) || !renderer.init()) {
+        // The player's window size from the settings, unless --size asks for one.
+        const bool sizeAsked = options_.width > 0 && options_.height > 0;
+        WindowSize appliedSize = ComfortSettings::get().windowSize();
+        int openWidth = options_.width, openHeight = options_.height;
+        if (!sizeAsked) windowSizeFor(appliedSize, shape, openWidth, openHeight);
+        if (!window.open("Tivra", openWidth, openHeight, shape) || !renderer.init()) {
             SDL_Quit();
             return 2;
         }
+        if (!sizeAsked && appliedSize == WindowSize::FullScreen) window.setFullScreen(true);
+        // A size chosen in the settings popup is applied at once.
+        auto followWindowSize = [&] {
+            const WindowSize wanted = ComfortSettings::get().windowSize();
+            if (wanted == appliedSize) return;
+            if (wanted == WindowSize::FullScreen) {
+                window.setFullScreen(true);
+            } else {
+                if (appliedSize == WindowSize::FullScreen) window.setFullScreen(false);
+                int w = 0, h = 0;
+                windowSizeFor(wanted, shape, w, h);
+                window.resizeTo(w, h);
+            }
+            appliedSize = wanted;
+        };
         renderer.setDesignSize(design);
         renderer.setRedrawMode(options_.redraw);
         // The view fits the design size to the framebuffer and maps the mouse back onto it.
@@ -602,6 +637,7 @@ int FrontEnd::runWindowed() {
                 while (SDL_PollEvent(&e)) handle(e);
             }
             if (director->isEnded()) break;
+            followWindowSize();
             const auto now = Clock::now();
             const double sinceStart = std::chrono::duration<double>(now - started).count();
             if (options_.runFor > 0 && sinceStart >= options_.runFor) break;

@@ -28,16 +28,29 @@ GameWindow::~GameWindow() {
     if (window_) SDL_DestroyWindow(window_);
 }
 
+void GameWindow::fittedSize(engine::Size designSize, float share, int& width, int& height) {
+    SDL_Rect usable{0, 0, 640, 1136};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 640, 1136};
+    float scale = std::min({share, (usable.w - 40) / designSize.width, (usable.h - 60) / designSize.height});
+    scale = std::max(scale, 0.25f);
+    width = static_cast<int>(designSize.width * scale);
+    height = static_cast<int>(designSize.height * scale);
+}
+
+void GameWindow::setFullScreen(bool on) {
+    if (window_ && SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        engine::logWarn("desktop", "cannot %s full screen: %s", on ? "go" : "leave", SDL_GetError());
+}
+
+void GameWindow::resizeTo(int width, int height) {
+    if (!window_ || width <= 0 || height <= 0) return;
+    SDL_SetWindowSize(window_, width, height);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
 bool GameWindow::open(const std::string& title, int width, int height, engine::Size designSize) {
-    if (width <= 0 || height <= 0) {
-        // The design shape at the largest size that fits the screen's usable area, at most 1:1.
-        SDL_Rect usable{0, 0, 640, 1136};
-        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 640, 1136};
-        float scale = std::min({1.0f, (usable.w - 40) / designSize.width, (usable.h - 60) / designSize.height});
-        scale = std::max(scale, 0.25f);
-        width = static_cast<int>(designSize.width * scale);
-        height = static_cast<int>(designSize.height * scale);
-    }
+    // The design shape at the largest size that fits the screen's usable area, at most 1:1.
+    if (width <= 0 || height <= 0) fittedSize(designSize, 1.0f, width, height);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

@@ -39,6 +39,14 @@ public:
     void swap();
     unsigned windowId() const;
 
+    // `designSize` times `share`, made smaller (its shape kept) until it fits the screen's usable
+    // area, in points.
+    static void fittedSize(engine::Size designSize, float share, int& width, int& height);
+    // Full screen (the desktop's size, no mode change) or back to a window.
+    void setFullScreen(bool on);
+    // A window of `width` by `height` points, centred on the screen.
+    void resizeTo(int width, int height);
+
     // Whether presenting leaves the back buffer as it was drawn (no swap).
     bool keepsBackBuffer() const { return copySubBuffer_ != nullptr; }
     // Shows `rects` of the back buffer (framebuffer pixels, bottom left origin), or swaps.
