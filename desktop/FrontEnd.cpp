@@ -445,25 +445,18 @@ int FrontEnd::runWindowed() {
         WindowSize appliedSize = ComfortSettings::get().windowSize();
         int openWidth = options_.width, openHeight = options_.height;
         if (!sizeAsked) windowSizeFor(appliedSize, shape, openWidth, openHeight);
-        if (!window.open("Tivra", openWidth, openHeight, shape) || !renderer.init()) {
+        if (!window.open("Tivra", openWidth, openHeight, shape, !sizeAsked && appliedSize == WindowSize::FullScreen) ||
+            !renderer.init()) {
             SDL_Quit();
             return 2;
         }
-        if (!sizeAsked && appliedSize == WindowSize::FullScreen) window.setFullScreen(true);
-        // A size chosen in the settings popup is applied at once.
-        auto followWindowSize = [&] {
-            const WindowSize wanted = ComfortSettings::get().windowSize();
-            if (wanted == appliedSize) return;
-            if (wanted == WindowSize::FullScreen) {
-                window.setFullScreen(true);
-            } else {
-                if (appliedSize == WindowSize::FullScreen) window.setFullScreen(false);
-                int w = 0, h = 0;
-                windowSizeFor(wanted, shape, w, h);
-                window.resizeTo(w, h);
-            }
-            appliedSize = wanted;
+        auto reportWindow = [&](const char* when) {
+            int w = 0, h = 0;
+            window.sizeInPoints(w, h);
+            engine::logInfo("desktop", "%s: the window is %d by %d points%s", when, w, h,
+                            window.isFullScreen() ? ", full screen" : "");
         };
+        reportWindow("opened");
         renderer.setDesignSize(design);
         renderer.setRedrawMode(options_.redraw);
         // The view fits the design size to the framebuffer and maps the mouse back onto it.
@@ -481,6 +474,34 @@ int FrontEnd::runWindowed() {
             if (w > 0 && h > 0 && (static_cast<float>(w) != view->getFrameSize().width ||
                                    static_cast<float>(h) != view->getFrameSize().height))
                 view->setFrameSize(static_cast<float>(w), static_cast<float>(h));
+        };
+        // A size chosen in the settings popup is applied at once; true when it changed the window.
+        auto followWindowSize = [&] {
+            const WindowSize wanted = ComfortSettings::get().windowSize();
+            if (wanted == appliedSize) return false;
+            int w = 0, h = 0, nowWide = 0, nowHigh = 0;
+            windowSizeFor(wanted, shape, w, h);
+            window.sizeInPoints(nowWide, nowHigh);
+            const bool grows = wanted == WindowSize::FullScreen || w > nowWide || h > nowHigh;
+            if (grows && renderer.isSoftware()) {
+                // Mesa's software rasteriser cannot follow a window that grows under it (the X
+                // server refuses its next picture): the larger window comes at the next start.
+                engine::logInfo("desktop", "the window takes its larger size at the next start");
+                appliedSize = wanted;
+                return false;
+            }
+            if (wanted == WindowSize::FullScreen) {
+                window.setFullScreen(true);
+            } else {
+                if (appliedSize == WindowSize::FullScreen) window.setFullScreen(false);
+                window.resizeTo(w, h);
+            }
+            appliedSize = wanted;
+            // The frame is drawn anew for the new size (what was kept is of the old one).
+            fitView();
+            renderer.forgetDrawnFrame();
+            reportWindow("settings");
+            return true;
         };
         // A window point (y down) in design points (y up), and back.
         auto toDesign = [&](int x, int y) {
@@ -507,6 +528,8 @@ int FrontEnd::runWindowed() {
         Placement lastPlacement;
 
         bool mouseDown = false, background = false, mustDraw = true, exposed = false, moving = true;
+        bool resizeAsked = false;
+        double resizeAskedAt = 0;
         auto last = Clock::now();
         const auto started = last;
         LoopStats figures;
@@ -577,6 +600,7 @@ int FrontEnd::runWindowed() {
                     fitView();
                     renderer.forgetDrawnFrame();
                     mustDraw = true;
+                    resizeAsked = false;
                     break;
                 default: break;
                 }
@@ -637,10 +661,18 @@ int FrontEnd::runWindowed() {
                 while (SDL_PollEvent(&e)) handle(e);
             }
             if (director->isEnded()) break;
-            followWindowSize();
             const auto now = Clock::now();
             const double sinceStart = std::chrono::duration<double>(now - started).count();
             if (options_.runFor > 0 && sinceStart >= options_.runFor) break;
+            // A new size from the settings: nothing is drawn until the window system has made
+            // it (the drawing surface follows only then), or a quarter of a second has passed.
+            if (followWindowSize()) {
+                resizeAsked = true;
+                resizeAskedAt = sinceStart;
+                mustDraw = true;
+            }
+            if (resizeAsked && sinceStart - resizeAskedAt < 0.25) continue;
+            resizeAsked = false;
             if (options_.autoplay && sinceStart >= nextAutoplay) {
                 nextAutoplay = sinceStart + 1.5;
                 pushDrag();

@@ -28,8 +28,8 @@ public:
 
     // Opens a resizable window of `width` by `height` points (0: the design size's shape,
     // fitted to the screen) with a current context with a stencil buffer; false (logged) when
-    // it cannot.
-    bool open(const std::string& title, int width, int height, engine::Size designSize);
+    // it cannot. `fullScreen` makes it cover the screen from the start.
+    bool open(const std::string& title, int width, int height, engine::Size designSize, bool fullScreen = false);
     // Size in points (what mouse events use) and in pixels (what the framebuffer has).
     void sizeInPoints(int& width, int& height) const;
     void sizeInPixels(int& width, int& height) const;
@@ -44,6 +44,7 @@ public:
     static void fittedSize(engine::Size designSize, float share, int& width, int& height);
     // Full screen (the desktop's size, no mode change) or back to a window.
     void setFullScreen(bool on);
+    bool isFullScreen() const;
     // A window of `width` by `height` points, centred on the screen.
     void resizeTo(int width, int height);
 
