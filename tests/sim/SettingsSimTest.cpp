@@ -125,4 +125,30 @@ TEST(SettingsSim, FromThePausePanelTheBackKeyClosesThePopupAlone) {
     }
 }
 
+TEST(SettingsSim, ReducedMotionSetUnderALevelShortensTheGoalPiecesFlights) {
+    // The level's one red line flies three candies to the goal strip; how long from the crash
+    // to the strip showing none left.
+    auto flight = [](bool reduced) {
+        std::vector<std::string> commands = {"run 2.5", "press Button_pause", "run 0.3", "press Button_settings", "run 0.7"};
+        if (reduced) commands.push_back("press Button_motion");
+        for (const char* c : {"press Button_close", "run 0.5", "press Button_resume", "run 0.5", "swap 2 1 down", "run 5", "quit"})
+            commands.push_back(c);
+        const SimRun run =
+            runSim("--session 1 --assets '" + std::string(TIVRA_SOURCE_DIR) + "/tests/sim/session' --now 1710072000", commands);
+        EXPECT_TRUE(anyLine(run, R"({"event":"decision","won":true})"));
+        double crash = -1, done = -1;
+        for (const Json::Value& l : run.lines) {
+            if (l["event"] == "onCandysCrash" && crash < 0) crash = l["t"].asDouble();
+            if (l["event"] == "hud" && l["goals"][0]["left"] == 0 && done < 0) done = l["t"].asDouble();
+        }
+        EXPECT_GE(crash, 0);
+        EXPECT_GE(done, crash);
+        return done - crash;
+    };
+    const double plain = flight(false);
+    const double calm = flight(true);
+    EXPECT_GT(plain, 1.5);
+    EXPECT_LT(calm, plain * 0.6);
+}
+
 }  // namespace
