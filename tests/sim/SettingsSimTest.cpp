@@ -107,13 +107,17 @@ TEST(SettingsSim, ANewLanguageBuildsTheHomeScreenAgainAndStays) {
 TEST(SettingsSim, FromThePausePanelTheBackKeyClosesThePopupAlone) {
     const SimRun run = runSim("--session 1 --assets '" + std::string(TIVRA_SOURCE_DIR) + "/tests/sim/session' --now 1710072000",
                               {"run 2.5", "press Button_pause", "run 0.5", "press Button_settings", "run 0.7",
-                               "press Button_hint_down", "screen", "back", "run 0.5", "screen", "quit"});
+                               "press Button_hint_down", "screen", "back", "run 0.5", "screen",
+                               // Under a level a new language opens the popup again in it.
+                               "press Button_settings", "run 0.7", "press Button_lang_1", "run 0.1", "screen", "quit"});
     expectLinesInOrder(run, {R"({"event":"panel","name":"pause","open":true})",
                              R"({"event":"panel","name":"settings","open":true})",
                              R"({"event":"screen","name":"game","panels":["pause","settings"]})",
                              R"({"event":"panel","name":"settings","open":false})",
                              R"({"event":"screen","name":"game","panels":["pause"]})"});
     EXPECT_FALSE(anyLine(run, R"({"event":"panel","name":"pause","open":false})"));
+    EXPECT_EQ(shownText(run, "Label_title"), "设置");
+    EXPECT_FALSE(anyLine(run, R"({"event":"scene","name":"home"})"));
     // The hint delay went from five to three seconds, and the popup said so at once.
     for (const Json::Value& l : run.lines) {
         if (l["event"] != "screen") continue;
