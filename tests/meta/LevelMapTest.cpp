@@ -353,6 +353,26 @@ TEST_F(MapTest, AFullEnergyButtonTakesItsTapItselfAndSaysSo) {
     EXPECT_TRUE(said) << "a tap on the full bar says the energy is full";
 }
 
+TEST_F(MapTest, AnOpenEnergyShopCountsDownWithTheMap) {
+    writeLevels(10);
+    CUserInfo* user = CUserInfo::sharedUserInfo();
+    user->setAllFullEnergy(false);
+    user->setEnergys(2);
+    LeversMain* map = showMap();
+    map->startEnergyGetter();
+    MetaScreens::openEnergyShop(map);
+    engine::Node* shop = map->getChildByTag(MetaScreens::kTagEnergyShop);
+    ASSERT_NE(shop, nullptr);
+    auto timerOf = [](engine::Node* root) {
+        auto* label = engine::ui::Helper::seekWidgetByName<engine::ui::TextBMFont>(root, "BitmapLabel_timer");
+        return label != nullptr ? label->getString() : std::string("(none)");
+    };
+    const std::string opened = timerOf(shop);
+    run(3.05f);
+    EXPECT_NE(timerOf(shop), opened) << "the shop's countdown stood still";
+    EXPECT_EQ(timerOf(shop), timerOf(map->getFloatLayer()->getLayout())) << "the shop and the bar disagree";
+}
+
 TEST_F(MapTest, AMapLeftAloneRestsItsAnimationsUntilTheNextTouch) {
     writeLevels(10);
     LeversMain* map = showMap();
