@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -238,7 +239,10 @@ TEST_F(BoardTest, HintAfterFiveIdleSecondsButNotDuringATutorial) {
 }
 
 TEST_F(BoardTest, HintWaitsForThePlayersDelayOrNeverComes) {
-    const std::string store = "/tmp/tivra_hint_delay_" + std::to_string(getpid()) + ".xml";
+    // A folder of the test's own: the data folder is locked by whoever uses it.
+    const std::string folder = "/tmp/tivra_hint_delay_" + std::to_string(getpid());
+    std::filesystem::create_directories(folder);
+    const std::string store = folder + "/settings.xml";
     engine::UserDefault::setFilePath(store);
     struct Case {
         int delay;
@@ -269,7 +273,7 @@ TEST_F(BoardTest, HintWaitsForThePlayersDelayOrNeverComes) {
     }
     ComfortSettings::resetForTests();
     engine::UserDefault::resetForTests();
-    std::remove(store.c_str());
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(BoardTest, ToolsArmOnceAndRefuseWhileLocked) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -14,8 +15,11 @@ namespace {
 class ComfortSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        path_ = "/tmp/tivra_comfort_" + std::to_string(getpid()) + ".xml";
-        std::remove(path_.c_str());
+        // A folder of the test's own: the data folder is locked by whoever uses it.
+        folder_ = "/tmp/tivra_comfort_" + std::to_string(getpid());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        path_ = folder_ + "/settings.xml";
         engine::UserDefault::setFilePath(path_);
         engine::UserDefault::resetForTests();
         ComfortSettings::resetForTests();
@@ -23,7 +27,7 @@ protected:
     void TearDown() override {
         ComfortSettings::resetForTests();
         engine::UserDefault::resetForTests();
-        std::remove(path_.c_str());
+        std::filesystem::remove_all(folder_);
     }
     // The next launch: the store read from its file, the settings from the store.
     static ComfortSettings& relaunch() {
@@ -31,6 +35,7 @@ protected:
         ComfortSettings::resetForTests();
         return ComfortSettings::get();
     }
+    std::string folder_;
     std::string path_;
 };
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -46,8 +47,11 @@ private:
 class SoundPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        storePath_ = "/tmp/tivra_sound_" + std::to_string(getpid()) + ".xml";
-        std::remove(storePath_.c_str());
+        // A folder of the test's own: the data folder is locked by whoever uses it.
+        folder_ = "/tmp/tivra_sound_" + std::to_string(getpid());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        storePath_ = folder_ + "/settings.xml";
         engine::UserDefault::setFilePath(storePath_);
         engine::UserDefault::resetForTests();
         engine::AudioEngine::resetForTests();
@@ -64,9 +68,10 @@ protected:
         AudioExtManager::resetForTests();
         engine::AudioEngine::resetForTests();
         engine::UserDefault::resetForTests();
-        std::remove(storePath_.c_str());
+        std::filesystem::remove_all(folder_);
     }
 
+    std::string folder_;
     std::string storePath_;
     int64_t now_ = 0;
     std::vector<std::string> effects_;
