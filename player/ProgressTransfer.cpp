@@ -331,7 +331,7 @@ Result exportTo(const std::string& path) {
     Result r;
     auto refuse = [&](const std::string& why) {
         r.message = "progress not exported to " + path + ": " + why;
-        engine::logError(kTag, "%s", r.message.c_str());
+        engine::logWarn(kTag, "%s", r.message.c_str());
         return r;
     };
     ProgressSnapshot snapshot;
@@ -354,7 +354,7 @@ Result importFrom(const std::string& path) {
     Result r;
     auto refuse = [&](const std::string& why) {
         r.message = "progress not imported from " + path + ": " + why + "; nothing was changed";
-        engine::logError(kTag, "%s", r.message.c_str());
+        engine::logWarn(kTag, "%s", r.message.c_str());
         return r;
     };
     if (store()->getLoadState() == engine::UserDefault::LoadState::InUse)
