@@ -330,6 +330,7 @@ std::string defaultFilePath() {
 Result exportTo(const std::string& path) {
     Result r;
     auto refuse = [&](const std::string& why) {
+        r.reason = why;
         r.message = "progress not exported to " + path + ": " + why;
         engine::logWarn(kTag, "%s", r.message.c_str());
         return r;
@@ -353,6 +354,7 @@ Result exportTo(const std::string& path) {
 Result importFrom(const std::string& path) {
     Result r;
     auto refuse = [&](const std::string& why) {
+        r.reason = why;
         r.message = "progress not imported from " + path + ": " + why + "; nothing was changed";
         engine::logWarn(kTag, "%s", r.message.c_str());
         return r;

@@ -27,6 +27,7 @@ namespace ProgressTransfer {
 struct Result {
     bool ok = false;
     std::string message;     // "exported to ...: level 12 reached, 31 stars, 340 gems, 5 energy"
+    std::string reason;      // when refused, why: "profile.coins: expected a whole number ..."
     std::string backupPath;  // import: where the replaced progress was kept ("" when none was)
 };
 
