@@ -335,6 +335,13 @@ Result exportTo(const std::string& path) {
         engine::logWarn(kTag, "%s", r.message.c_str());
         return r;
     };
+    // A settings file that did not read leaves the store without the player's progress: what
+    // it holds then is no one's.
+    const engine::UserDefault::LoadState state = store()->getLoadState();
+    if (state == engine::UserDefault::LoadState::Unreadable) return refuse(store()->getSaveProblem());
+    if (state == engine::UserDefault::LoadState::Broken && !holdsProgress())
+        return refuse("the settings file did not read (it is kept beside itself as UserDefault.xml.broken); there is no "
+                      "progress to export");
     ProgressSnapshot snapshot;
     std::string problem;
     if (!snapshotFromStore(true, snapshot, problem)) return refuse(problem);

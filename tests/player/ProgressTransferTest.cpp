@@ -235,7 +235,7 @@ TEST_F(ProgressTransferTest, AFileThatFailsAnyCheckIsRefusedWithWhatFailedAndCha
     expectPlayed();
 }
 
-TEST_F(ProgressTransferTest, ARecordThatDoesNotReadIsNotExportedAsIfItWereProgress) {
+TEST_F(ProgressTransferTest, ProgressThatDoesNotReadIsNotExportedAsIfItWereTheDefaults) {
     play();
     storeRecord("TY_1", "[{\"lever\":1,");
     const ProgressTransfer::Result r = ProgressTransfer::exportTo(file_.string());
@@ -243,6 +243,14 @@ TEST_F(ProgressTransferTest, ARecordThatDoesNotReadIsNotExportedAsIfItWereProgre
     EXPECT_NE(r.message.find("level list (TY_1) does not read"), std::string::npos) << r.message;
     EXPECT_FALSE(fs::exists(file_));
     EXPECT_TRUE(fs::exists(folder_ / "TY_1.broken"));
+
+    // A settings file that does not read at all: the store starts empty, and that is no progress.
+    std::ofstream(folder_ / "UserDefault.xml", std::ios::trunc) << "<userDefaultRoot><entry";
+    useFolder(folder_);
+    const ProgressTransfer::Result empty = ProgressTransfer::exportTo(file_.string());
+    EXPECT_FALSE(empty.ok);
+    EXPECT_NE(empty.message.find("there is no progress to export"), std::string::npos) << empty.message;
+    EXPECT_FALSE(fs::exists(file_));
 }
 
 TEST_F(ProgressTransferTest, AnImportInARunningGameReloadsTheProfileAndListInPlace) {
