@@ -393,8 +393,9 @@ bool read(const std::string& text, ProgressSnapshot& out, std::string& error) {
         error = "not a progress file of this game (expected a JSON object, found " + describe(doc) + ")";
         return false;
     }
-    auto format = doc.FindMember("format");
-    if (format == doc.MemberEnd() || !format->value.IsString() || std::string(format->value.GetString()) != kFormat) {
+    const Value& root = doc;
+    auto format = root.FindMember("format");
+    if (format == root.MemberEnd() || !format->value.IsString() || std::string(format->value.GetString()) != kFormat) {
         error = std::string("not a progress file of this game (\"format\" is not \"") + kFormat + "\")";
         return false;
     }
