@@ -4,9 +4,9 @@
 // disk, on a private data folder.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -23,7 +23,8 @@ constexpr int kLevels = 150;
 struct Fixture {
     Fixture() {
         engine::setLogLevel(engine::LogPriority::Warn);
-        folder = std::filesystem::temp_directory_path() / ("tivra-bench-progress-" + std::to_string(getpid()));
+        folder =
+            std::filesystem::temp_directory_path() / ("tivra-bench-progress-" + std::to_string(getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder / "data");
         engine::FileUtils::getInstance()->setWritablePath((folder / "data").string() + "/");

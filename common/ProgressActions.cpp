@@ -51,6 +51,7 @@ ProgressTransfer::Result exportProgress(const std::string& path) {
 
 ProgressTransfer::Result importProgress(const std::string& path) {
     const std::string file = path.empty() ? ProgressTransfer::defaultFilePath() : path;
+    PlayerSave::saveProgress();  // so the backup of what is replaced holds the very latest
     ProgressTransfer::Result result = ProgressTransfer::importFrom(file);
     engine::Director* director = engine::Director::getInstance();
     if (result.ok) {
@@ -58,7 +59,8 @@ ProgressTransfer::Result importProgress(const std::string& path) {
         ProgressTransfer::reloadPlayer();
         ScreenRoutes::goHome(false);
     }
-    engine::Scene* scene = director->getNextScene() != nullptr ? director->getNextScene() : director->getRunningScene();
+    engine::Scene* scene =
+        director->getNextScene() != nullptr ? director->getNextScene() : director->getRunningScene();
     toast(scene, toastText(result, true, file));
     return result;
 }

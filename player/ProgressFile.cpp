@@ -25,8 +25,10 @@ constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
 
 template <typename Writer>
 void writeValue(Writer& w, const ProgressValue& value) {
-    if (const auto* n = std::get_if<int64_t>(&value)) w.Int64(*n);
-    else if (const auto* b = std::get_if<bool>(&value)) w.Bool(*b);
+    if (const auto* n = std::get_if<int64_t>(&value))
+        w.Int64(*n);
+    else if (const auto* b = std::get_if<bool>(&value))
+        w.Bool(*b);
     else {
         const std::string& s = std::get<std::string>(value);
         w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
@@ -34,7 +36,8 @@ void writeValue(Writer& w, const ProgressValue& value) {
 }
 
 template <typename Writer>
-void writeFields(Writer& w, const std::vector<ProgressField>& fields, const std::map<std::string, ProgressValue>& values) {
+void writeFields(Writer& w, const std::vector<ProgressField>& fields,
+                 const std::map<std::string, ProgressValue>& values) {
     w.StartObject();
     for (const ProgressField& field : fields) {
         auto it = values.find(field.key);
@@ -88,8 +91,8 @@ public:
 
     bool number(const Value& v, const std::string& where, int64_t min, int64_t max, int64_t& out) {
         if (!v.IsInt64() || v.GetInt64() < min || v.GetInt64() > max)
-            return fail(where, "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
-                                   ", found " + describe(v));
+            return fail(where, "expected a whole number from " + std::to_string(min) + " to " +
+                                   std::to_string(max) + ", found " + describe(v));
         out = v.GetInt64();
         return true;
     }
@@ -104,10 +107,12 @@ public:
         if (!v.IsString()) return fail(where, "expected a text, found " + describe(v));
         std::string s(v.GetString(), v.GetStringLength());
         if (s.size() > (digitsOnly ? 32 : kMaxText))
-            return fail(where, "a text of " + std::to_string(s.size()) + " bytes is longer than the game keeps");
+            return fail(where,
+                        "a text of " + std::to_string(s.size()) + " bytes is longer than the game keeps");
         for (char c : s) {
             const auto u = static_cast<unsigned char>(c);
-            if (digitsOnly && !(c >= '0' && c <= '9')) return fail(where, "expected decimal digits, found " + describe(v));
+            if (digitsOnly && !(c >= '0' && c <= '9'))
+                return fail(where, "expected decimal digits, found " + describe(v));
             if (u < 0x20 || u == 0x7F) return fail(where, "the text holds a control character");
         }
         out = std::move(s);
@@ -165,7 +170,8 @@ public:
     bool list(const Value& v, const std::string& where, size_t maxSize) {
         if (!v.IsArray()) return fail(where, "expected a list, found " + describe(v));
         if (v.Size() > maxSize)
-            return fail(where, std::to_string(v.Size()) + " entries, more than the " + std::to_string(maxSize) + " the game keeps");
+            return fail(where, std::to_string(v.Size()) + " entries, more than the " +
+                                   std::to_string(maxSize) + " the game keeps");
         return true;
     }
 };
@@ -179,7 +185,8 @@ bool readProfile(Checker& c, const Value& v, ProgressSnapshot& out) {
     if (!c.object(v, "profile", [&](const std::string& n) { return isField(fields, n); })) return false;
     for (const ProgressField& f : fields) {
         const Value* m = c.member(v, "profile", f.key);
-        if (m == nullptr || !c.field(*m, std::string("profile.") + f.key, f, out.profile[f.key])) return false;
+        if (m == nullptr || !c.field(*m, std::string("profile.") + f.key, f, out.profile[f.key]))
+            return false;
     }
     return true;
 }
@@ -190,7 +197,9 @@ bool readLevels(Checker& c, const Value& v, ProgressSnapshot& out) {
     for (rapidjson::SizeType i = 0; i < v.Size(); ++i) {
         const std::string where = "levels[" + std::to_string(i) + "]";
         const Value& item = v[i];
-        auto known = [](const std::string& n) { return std::find(std::begin(kKeys), std::end(kKeys), n) != std::end(kKeys); };
+        auto known = [](const std::string& n) {
+            return std::find(std::begin(kKeys), std::end(kKeys), n) != std::end(kKeys);
+        };
         if (!c.object(item, where, known)) return false;
         const Value* lever = c.member(item, where, "lever");
         const Value* star = c.member(item, where, "star");
@@ -202,13 +211,16 @@ bool readLevels(Checker& c, const Value& v, ProgressSnapshot& out) {
         bool t = false;
         if (!lever->IsInt64() || lever->GetInt64() != static_cast<int64_t>(i) + 1)
             return c.fail(where + ".lever", "expected " + std::to_string(i + 1) +
-                                                " (the levels are listed in order from 1), found " + describe(*lever));
+                                                " (the levels are listed in order from 1), found " +
+                                                describe(*lever));
         n = static_cast<int64_t>(i) + 1;
         if (!c.number(*star, where + ".star", 0, 3, s) ||
             !c.number(*highest, where + ".highest", 0, kInt32Max, h) ||
-            !c.number(*reward, where + ".rewardFlag", REWARD_NONE, REWARD_TAKEN, r) || !c.flag(*teach, where + ".overTeach", t))
+            !c.number(*reward, where + ".rewardFlag", REWARD_NONE, REWARD_TAKEN, r) ||
+            !c.flag(*teach, where + ".overTeach", t))
             return false;
-        out.levels.push_back(LeverInfo{static_cast<int>(n), static_cast<int>(s), static_cast<int>(h), static_cast<int>(r), t});
+        out.levels.push_back(
+            LeverInfo{static_cast<int>(n), static_cast<int>(s), static_cast<int>(h), static_cast<int>(r), t});
     }
     return true;
 }
@@ -226,10 +238,12 @@ bool readTasks(Checker& c, const Value& v, ProgressSnapshot& out) {
         const Value* stage = c.member(item, where, "stage");
         if (!id || !progress || !stage) return false;
         int64_t n = 0, p = 0, s = 0;
-        if (!c.number(*id, where + ".id", 0, kInt32Max, n) || !c.number(*progress, where + ".progress", 0, kInt32Max, p) ||
+        if (!c.number(*id, where + ".id", 0, kInt32Max, n) ||
+            !c.number(*progress, where + ".progress", 0, kInt32Max, p) ||
             !c.number(*stage, where + ".stage", 0, 3, s))
             return false;
-        if (!ids.insert(n).second) return c.fail(where + ".id", "task " + std::to_string(n) + " is listed twice");
+        if (!ids.insert(n).second)
+            return c.fail(where + ".id", "task " + std::to_string(n) + " is listed twice");
         out.tasks.push_back(ProgressTask{static_cast<int>(n), static_cast<int>(p), static_cast<int>(s)});
     }
     return true;
@@ -240,7 +254,8 @@ bool readDaily(Checker& c, const Value& v, ProgressSnapshot& out) {
     if (!c.object(v, "daily", [&](const std::string& n) { return isField(fields, n); })) return false;
     for (const ProgressField& f : fields) {
         auto m = v.FindMember(f.key);
-        if (m != v.MemberEnd() && !c.field(m->value, std::string("daily.") + f.key, f, out.daily[f.key])) return false;
+        if (m != v.MemberEnd() && !c.field(m->value, std::string("daily.") + f.key, f, out.daily[f.key]))
+            return false;
     }
     return true;
 }
@@ -252,7 +267,8 @@ bool readUnlockRewards(Checker& c, const Value& v, ProgressSnapshot& out) {
         int64_t n = 0;
         const std::string where = "unlockRewardsTaken[" + std::to_string(i) + "]";
         if (!c.number(v[i], where, 1, kMaxLevels, n)) return false;
-        if (!levels.insert(static_cast<int>(n)).second) return c.fail(where, "level " + std::to_string(n) + " is listed twice");
+        if (!levels.insert(static_cast<int>(n)).second)
+            return c.fail(where, "level " + std::to_string(n) + " is listed twice");
     }
     out.unlockRewardsTaken.assign(levels.begin(), levels.end());
     return true;
@@ -377,10 +393,11 @@ bool read(const std::string& text, ProgressSnapshot& out, std::string& error) {
     error.clear();
     rapidjson::Document doc;
     // Iterative: no nesting however deep can overflow the stack; text must be UTF-8.
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.data(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.data(),
+                                                                                      text.size());
     if (doc.HasParseError()) {
-        error = std::string("not a whole JSON file (") + rapidjson::GetParseError_En(doc.GetParseError()) + " at byte " +
-                std::to_string(doc.GetErrorOffset()) + ")";
+        error = std::string("not a whole JSON file (") + rapidjson::GetParseError_En(doc.GetParseError()) +
+                " at byte " + std::to_string(doc.GetErrorOffset()) + ")";
         return false;
     }
     Checker c;
@@ -395,7 +412,8 @@ bool read(const std::string& text, ProgressSnapshot& out, std::string& error) {
     }
     const Value& root = doc;
     auto format = root.FindMember("format");
-    if (format == root.MemberEnd() || !format->value.IsString() || std::string(format->value.GetString()) != kFormat) {
+    if (format == root.MemberEnd() || !format->value.IsString() ||
+        std::string(format->value.GetString()) != kFormat) {
         error = std::string("not a progress file of this game (\"format\" is not \"") + kFormat + "\")";
         return false;
     }
@@ -407,12 +425,15 @@ bool read(const std::string& text, ProgressSnapshot& out, std::string& error) {
     }
     if (version->GetInt64() > kVersion) {
         error = "made by a newer version of the game (file version " + std::to_string(version->GetInt64()) +
-                "; this game reads version " + std::to_string(kVersion) + " and older): update the game to import it";
+                "; this game reads version " + std::to_string(kVersion) +
+                " and older): update the game to import it";
         return false;
     }
-    static const char* const kTop[] = {"format", "version", "exportedAt", "profile", "levels", "tasks", "daily",
-                                       "unlockRewardsTaken"};
-    auto known = [](const std::string& n) { return std::find(std::begin(kTop), std::end(kTop), n) != std::end(kTop); };
+    static const char* const kTop[] = {"format", "version", "exportedAt", "profile",
+                                       "levels", "tasks",   "daily",      "unlockRewardsTaken"};
+    auto known = [](const std::string& n) {
+        return std::find(std::begin(kTop), std::end(kTop), n) != std::end(kTop);
+    };
     if (!c.object(doc, "file", known)) return fail();
     const Value* exportedAt = c.member(doc, "", "exportedAt");
     const Value* profile = c.member(doc, "", "profile");
@@ -421,15 +442,16 @@ bool read(const std::string& text, ProgressSnapshot& out, std::string& error) {
     const Value* daily = c.member(doc, "", "daily");
     const Value* rewards = c.member(doc, "", "unlockRewardsTaken");
     if (!exportedAt || !profile || !levels || !tasks || !daily || !rewards) return fail();
-    if (!c.text(*exportedAt, "exportedAt", false, snapshot.exportedAt) || !readProfile(c, *profile, snapshot) ||
-        !readLevels(c, *levels, snapshot) || !readTasks(c, *tasks, snapshot) || !readDaily(c, *daily, snapshot) ||
+    if (!c.text(*exportedAt, "exportedAt", false, snapshot.exportedAt) ||
+        !readProfile(c, *profile, snapshot) || !readLevels(c, *levels, snapshot) ||
+        !readTasks(c, *tasks, snapshot) || !readDaily(c, *daily, snapshot) ||
         !readUnlockRewards(c, *rewards, snapshot))
         return fail();
     // The newest playable level lies in the list (a list not made yet is made at the next start).
     const int64_t unlocks = std::get<int64_t>(snapshot.profile["unlocks"]);
     if (!snapshot.levels.empty() && unlocks > static_cast<int64_t>(snapshot.levels.size())) {
-        error = "profile.unlocks: level " + std::to_string(unlocks) + " is open, but the level list has only " +
-                std::to_string(snapshot.levels.size()) + " levels";
+        error = "profile.unlocks: level " + std::to_string(unlocks) +
+                " is open, but the level list has only " + std::to_string(snapshot.levels.size()) + " levels";
         return false;
     }
     out = std::move(snapshot);

@@ -58,12 +58,12 @@ struct ProgressTask {
 
 // The whole progress, as the file carries it.
 struct ProgressSnapshot {
-    std::string exportedAt;                          // "2026-12-23T16:41:45Z"
-    std::map<std::string, ProgressValue> profile;    // every field of profileFields()
-    std::vector<LeverInfo> levels;                   // in order; lever i + 1 at position i
+    std::string exportedAt;                        // "2026-12-23T16:41:45Z"
+    std::map<std::string, ProgressValue> profile;  // every field of profileFields()
+    std::vector<LeverInfo> levels;                 // in order; lever i + 1 at position i
     std::vector<ProgressTask> tasks;
-    std::map<std::string, ProgressValue> daily;      // fields of dailyFields() that were set
-    std::vector<int> unlockRewardsTaken;             // level numbers, ascending
+    std::map<std::string, ProgressValue> daily;  // fields of dailyFields() that were set
+    std::vector<int> unlockRewardsTaken;         // level numbers, ascending
 };
 
 // ---- The file -------------------------------------------------------------------------------
@@ -71,9 +71,9 @@ struct ProgressSnapshot {
 namespace ProgressFile {
 
 inline constexpr const char* kFormat = "tivra-progress";
-inline constexpr int kVersion = 1;          // what this game writes and the newest it reads
-inline constexpr int kMaxLevels = 100000;   // bounds far above the game, so no file can
-inline constexpr int kMaxTasks = 10000;     // make it allocate without end
+inline constexpr int kVersion = 1;         // what this game writes and the newest it reads
+inline constexpr int kMaxLevels = 100000;  // bounds far above the game, so no file can
+inline constexpr int kMaxTasks = 10000;    // make it allocate without end
 inline constexpr size_t kMaxText = 1024;
 inline constexpr uint64_t kMaxFileBytes = 16u << 20;
 

@@ -35,15 +35,27 @@ constexpr const char* kTag = "player";
 constexpr const char* kUnlockRewardPrefix = "ALREAY_GET_UNLOCK_REWARD_";
 constexpr const char* kFileName = "tivra-progress.json";
 
-engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
-std::string tag() { return CUserInfo::getKEYUSERINFO(); }
-std::string profileKey() { return CUserInfo::getKEYUSERINFO(); }
-std::string levelListKey() { return CUserInfo::getKEYLEVERLIST(); }
-std::string tasksKey() { return CUserInfo::getKEYUSERINFO() + ConfigTaskNovice::kRecordName; }
+engine::UserDefault* store() {
+    return engine::UserDefault::getInstance();
+}
+std::string tag() {
+    return CUserInfo::getKEYUSERINFO();
+}
+std::string profileKey() {
+    return CUserInfo::getKEYUSERINFO();
+}
+std::string levelListKey() {
+    return CUserInfo::getKEYLEVERLIST();
+}
+std::string tasksKey() {
+    return CUserInfo::getKEYUSERINFO() + ConfigTaskNovice::kRecordName;
+}
 
 std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : path.substr(0, slash);
 }
 
 template <typename T>
@@ -77,9 +89,12 @@ std::string nowText(const char* format) {
 std::map<std::string, ProgressValue> profileDefaults(bool fresh) {
     std::map<std::string, ProgressValue> values;
     for (const ProgressField& f : ProgressFile::profileFields()) {
-        if (f.kind == Kind::Count || f.kind == Kind::Integer) values[f.key] = int64_t(0);
-        else if (f.kind == Kind::Flag) values[f.key] = false;
-        else values[f.key] = std::string();
+        if (f.kind == Kind::Count || f.kind == Kind::Integer)
+            values[f.key] = int64_t(0);
+        else if (f.kind == Kind::Flag)
+            values[f.key] = false;
+        else
+            values[f.key] = std::string();
     }
     values["maxEnergys"] = int64_t(5);
     values["unlocks"] = int64_t(1);
@@ -106,13 +121,16 @@ ProgressValue profileMember(const Json::Value& record, const ProgressField& f, c
             return v.isConvertibleTo(Json::uintValue) ? ProgressValue(int64_t(v.asUInt())) : missing;
         case Kind::Integer:
             if (f.min >= 0)  // kept signed, read through the unsigned conversion
-                return v.isConvertibleTo(Json::uintValue) ? ProgressValue(int64_t(static_cast<int>(v.asUInt()))) : missing;
+                return v.isConvertibleTo(Json::uintValue)
+                           ? ProgressValue(int64_t(static_cast<int>(v.asUInt())))
+                           : missing;
             return v.isConvertibleTo(Json::intValue) ? ProgressValue(int64_t(v.asInt())) : missing;
         case Kind::Flag:
             return v.isConvertibleTo(Json::booleanValue) ? ProgressValue(v.asBool()) : missing;
         case Kind::Text:
         case Kind::Digits:
-            return v.isConvertibleTo(Json::stringValue) ? ProgressValue(v.asString()) : ProgressValue(std::string());
+            return v.isConvertibleTo(Json::stringValue) ? ProgressValue(v.asString())
+                                                        : ProgressValue(std::string());
     }
     return missing;
 }
@@ -128,8 +146,8 @@ bool readRecord(const std::string& key, Json::Value& out, Json::ValueType kind, 
                 std::string& problem, ScrambledRecord::ReadResult& result) {
     result = ScrambledRecord::read(key, out, kind, "export reads %s", key.c_str());
     if (result == ScrambledRecord::ReadResult::Broken && strict) {
-        problem = std::string("the saved ") + what + " (" + key + ") does not read; its bytes are kept as " + key +
-                  ".broken in the data folder";
+        problem = std::string("the saved ") + what + " (" + key + ") does not read; its bytes are kept as " +
+                  key + ".broken in the data folder";
         return false;
     }
     return true;
@@ -142,7 +160,8 @@ bool isUnlockRewardKey(const std::string& key, int& level) {
 }
 
 bool holdsProgress() {
-    if (store()->hasKey(profileKey()) || store()->hasKey(levelListKey()) || store()->hasKey(tasksKey())) return true;
+    if (store()->hasKey(profileKey()) || store()->hasKey(levelListKey()) || store()->hasKey(tasksKey()))
+        return true;
     for (const ProgressField& f : ProgressFile::dailyFields())
         if (store()->hasKey(f.key + tag())) return true;
     int level = 0;
@@ -157,7 +176,8 @@ bool snapshotFromStore(bool strict, ProgressSnapshot& out, std::string& problem)
     ScrambledRecord::ReadResult result;
 
     Json::Value profile;
-    if (!readRecord(profileKey(), profile, Json::objectValue, "profile", strict, problem, result)) return false;
+    if (!readRecord(profileKey(), profile, Json::objectValue, "profile", strict, problem, result))
+        return false;
     if (result == ScrambledRecord::ReadResult::Absent) {
         out.profile = profileDefaults(true);
     } else {
@@ -167,34 +187,42 @@ bool snapshotFromStore(bool strict, ProgressSnapshot& out, std::string& problem)
     }
 
     Json::Value list;
-    if (!readRecord(levelListKey(), list, Json::arrayValue, "level list", strict, problem, result)) return false;
+    if (!readRecord(levelListKey(), list, Json::arrayValue, "level list", strict, problem, result))
+        return false;
     if (result == ScrambledRecord::ReadResult::Parsed) {
         for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
             const int lever = static_cast<int>(i) + 1;  // the position decides
             LeverInfo info{lever, levelMember(list[i], "star"), levelMember(list[i], "highest"),
                            levelMember(list[i], "rewardFlag"), false};
-            const Json::Value& teach = list[i].isObject() ? list[i]["overTeach"] : Json::Value::nullSingleton();
+            const Json::Value& teach =
+                list[i].isObject() ? list[i]["overTeach"] : Json::Value::nullSingleton();
             info.overTeach = teach.isConvertibleTo(Json::booleanValue) && teach.asBool();
-            if (info.rewardFlag == REWARD_NONE && CLeversInfo::isRewardLever(lever)) info.rewardFlag = REWARD_WAITING;
+            if (info.rewardFlag == REWARD_NONE && CLeversInfo::isRewardLever(lever))
+                info.rewardFlag = REWARD_WAITING;
             out.levels.push_back(info);
         }
     }
 
     Json::Value tasks;
-    if (!readRecord(tasksKey(), tasks, Json::objectValue, "novice tasks", strict, problem, result)) return false;
+    if (!readRecord(tasksKey(), tasks, Json::objectValue, "novice tasks", strict, problem, result))
+        return false;
     if (result == ScrambledRecord::ReadResult::Parsed) {
         std::map<int, ProgressTask> byId;
         for (const std::string& name : tasks.getMemberNames()) {
             const size_t digits = name.find_first_not_of("0123456789");
             int id = 0;
-            if (digits == 0 || digits == std::string::npos || !parseWhole(name.substr(0, digits), id)) continue;
+            if (digits == 0 || digits == std::string::npos || !parseWhole(name.substr(0, digits), id))
+                continue;
             const std::string what = name.substr(digits);
-            if ((what != "State" && what != "TaskStage") || !tasks[name].isConvertibleTo(Json::stringValue)) continue;
+            if ((what != "State" && what != "TaskStage") || !tasks[name].isConvertibleTo(Json::stringValue))
+                continue;
             const int value = GC_Tool::stringToInt(tasks[name].asString());
             ProgressTask& task = byId[id];
             task.id = id;
-            if (what == "State") task.progress = value;
-            else task.stage = value >= 0 && value <= 3 ? value : 0;
+            if (what == "State")
+                task.progress = value;
+            else
+                task.stage = value >= 0 && value <= 3 ? value : 0;
         }
         for (const auto& [id, task] : byId) out.tasks.push_back(task);
     }
@@ -204,16 +232,24 @@ bool snapshotFromStore(bool strict, ProgressSnapshot& out, std::string& problem)
         if (!store()->hasKey(key)) continue;
         const std::string text = store()->getStringForKey(key, "");
         int number = 0;
-        if (f.kind == Kind::Integer && parseWhole(text, number)) out.daily[f.key] = int64_t(number);
-        else if (f.kind == Kind::Flag && (text == "true" || text == "1")) out.daily[f.key] = true;
-        else if (f.kind == Kind::Flag && (text == "false" || text == "0")) out.daily[f.key] = false;
-        else if (f.kind == Kind::Digits && allDigits(text)) out.daily[f.key] = text;
-        else engine::logWarn(kTag, "%s does not read as the game keeps it; it is left out, as the game would read it", key.c_str());
+        if (f.kind == Kind::Integer && parseWhole(text, number))
+            out.daily[f.key] = int64_t(number);
+        else if (f.kind == Kind::Flag && (text == "true" || text == "1"))
+            out.daily[f.key] = true;
+        else if (f.kind == Kind::Flag && (text == "false" || text == "0"))
+            out.daily[f.key] = false;
+        else if (f.kind == Kind::Digits && allDigits(text))
+            out.daily[f.key] = text;
+        else
+            engine::logWarn(
+                kTag, "%s does not read as the game keeps it; it is left out, as the game would read it",
+                key.c_str());
     }
 
     for (const std::string& key : store()->getKeys()) {
         int level = 0;
-        if (isUnlockRewardKey(key, level) && store()->getBoolForKey(key, false)) out.unlockRewardsTaken.push_back(level);
+        if (isUnlockRewardKey(key, level) && store()->getBoolForKey(key, false))
+            out.unlockRewardsTaken.push_back(level);
     }
     std::sort(out.unlockRewardsTaken.begin(), out.unlockRewardsTaken.end());
     return true;
@@ -223,14 +259,15 @@ std::string summary(const ProgressSnapshot& s) {
     int stars = 0;
     for (const LeverInfo& level : s.levels) stars += level.star;
     auto number = [&](const char* key) { return std::to_string(std::get<int64_t>(s.profile.at(key))); };
-    return "level " + number("unlocks") + " reached, " + std::to_string(stars) + " stars, " + number("coins") +
-           " gems, " + number("energys") + " energy";
+    return "level " + number("unlocks") + " reached, " + std::to_string(stars) + " stars, " +
+           number("coins") + " gems, " + number("energys") + " energy";
 }
 
 // ---- The progress as the store will hold it ---------------------------------------------------
 
 std::string scrambled(const Json::Value& record) {
-    return XORCrypto::instance()->encodeText(ScrambledRecord::toCompactText(record), XOR_KEY(), XOR_KEY_LENGTH);
+    return XORCrypto::instance()->encodeText(ScrambledRecord::toCompactText(record), XOR_KEY(),
+                                             XOR_KEY_LENGTH);
 }
 
 StoreEntries storeEntriesFor(const ProgressSnapshot& s) {
@@ -239,10 +276,14 @@ StoreEntries storeEntriesFor(const ProgressSnapshot& s) {
     Json::Value profile(Json::objectValue);
     for (const ProgressField& f : ProgressFile::profileFields()) {
         const ProgressValue& v = s.profile.at(f.key);
-        if (f.kind == Kind::Count) profile[f.key] = Json::UInt(std::get<int64_t>(v));
-        else if (f.kind == Kind::Integer) profile[f.key] = Json::Int(std::get<int64_t>(v));
-        else if (f.kind == Kind::Flag) profile[f.key] = std::get<bool>(v);
-        else profile[f.key] = std::get<std::string>(v);
+        if (f.kind == Kind::Count)
+            profile[f.key] = Json::UInt(std::get<int64_t>(v));
+        else if (f.kind == Kind::Integer)
+            profile[f.key] = Json::Int(std::get<int64_t>(v));
+        else if (f.kind == Kind::Flag)
+            profile[f.key] = std::get<bool>(v);
+        else
+            profile[f.key] = std::get<std::string>(v);
     }
     entries[profileKey()] = scrambled(profile);
 
@@ -273,9 +314,12 @@ StoreEntries storeEntriesFor(const ProgressSnapshot& s) {
         std::optional<std::string>& entry = entries[f.key + tag()];
         auto it = s.daily.find(f.key);
         if (it == s.daily.end()) continue;
-        if (f.kind == Kind::Integer) entry = std::to_string(std::get<int64_t>(it->second));
-        else if (f.kind == Kind::Flag) entry = std::get<bool>(it->second) ? "true" : "false";
-        else entry = std::get<std::string>(it->second);
+        if (f.kind == Kind::Integer)
+            entry = std::to_string(std::get<int64_t>(it->second));
+        else if (f.kind == Kind::Flag)
+            entry = std::get<bool>(it->second) ? "true" : "false";
+        else
+            entry = std::get<std::string>(it->second);
     }
 
     int level = 0;
@@ -287,8 +331,10 @@ StoreEntries storeEntriesFor(const ProgressSnapshot& s) {
 
 void put(const StoreEntries& entries) {
     for (const auto& [key, value] : entries) {
-        if (value) store()->setStringForKey(key, *value);
-        else store()->deleteValueForKey(key);
+        if (value)
+            store()->setStringForKey(key, *value);
+        else
+            store()->deleteValueForKey(key);
     }
 }
 
@@ -299,7 +345,8 @@ void removeBackupLeftovers(const std::string& folder) {
     std::set<std::string> targets;
     for (const std::string& name : engine::FileUtils::getInstance()->listFiles(folder)) {
         const size_t tmp = name.find(".json.tmp.");
-        if (name.rfind("progress-backup-", 0) == 0 && tmp != std::string::npos) targets.insert(name.substr(0, tmp + 5));
+        if (name.rfind("progress-backup-", 0) == 0 && tmp != std::string::npos)
+            targets.insert(name.substr(0, tmp + 5));
     }
     for (const std::string& target : targets) engine::removeAtomicWriteLeftovers(folder + "/" + target);
 }
@@ -307,9 +354,11 @@ void removeBackupLeftovers(const std::string& folder) {
 // Where the progress an import replaces is kept: beside the settings file, never over an
 // earlier copy.
 std::string backupPath() {
-    const std::string base = folderOf(engine::UserDefault::getFilePath()) + "/progress-backup-" + nowText("%Y%m%d-%H%M%S");
+    const std::string base =
+        folderOf(engine::UserDefault::getFilePath()) + "/progress-backup-" + nowText("%Y%m%d-%H%M%S");
     std::string path = base + ".json";
-    for (int n = 2; engine::FileUtils::getInstance()->isFileExist(path); ++n) path = base + "-" + std::to_string(n) + ".json";
+    for (int n = 2; engine::FileUtils::getInstance()->isFileExist(path); ++n)
+        path = base + "-" + std::to_string(n) + ".json";
     return path;
 }
 
@@ -340,8 +389,10 @@ Result exportTo(const std::string& path) {
     const engine::UserDefault::LoadState state = store()->getLoadState();
     if (state == engine::UserDefault::LoadState::Unreadable) return refuse(store()->getSaveProblem());
     if (state == engine::UserDefault::LoadState::Broken && !holdsProgress())
-        return refuse("the settings file did not read (it is kept beside itself as UserDefault.xml.broken); there is no "
-                      "progress to export");
+        return refuse(
+            "the settings file did not read (it is kept beside itself as UserDefault.xml.broken); there is "
+            "no "
+            "progress to export");
     ProgressSnapshot snapshot;
     std::string problem;
     if (!snapshotFromStore(true, snapshot, problem)) return refuse(problem);
@@ -349,7 +400,8 @@ Result exportTo(const std::string& path) {
     const std::string text = ProgressFile::write(snapshot);
     // Whatever is exported imports again: a store holding what no game writes is said so now.
     ProgressSnapshot check;
-    if (!ProgressFile::read(text, check, problem)) return refuse("the saved progress does not pass the checks of an import (" + problem + ")");
+    if (!ProgressFile::read(text, check, problem))
+        return refuse("the saved progress does not pass the checks of an import (" + problem + ")");
     if (path.empty() || !engine::writeFileAtomically(path, text.data(), text.size()))
         return refuse("the file could not be written");
     r.ok = true;
@@ -367,18 +419,23 @@ Result importFrom(const std::string& path) {
         return r;
     };
     if (store()->getLoadState() == engine::UserDefault::LoadState::InUse)
-        return refuse("the game is running on this data folder (" + folderOf(engine::UserDefault::getFilePath()) +
-                      "); close it first");
+        return refuse("the game is running on this data folder (" +
+                      folderOf(engine::UserDefault::getFilePath()) + "); close it first");
     if (!store()->canSave()) return refuse(store()->getSaveProblem());
 
     engine::Data data;
     std::string error;
     switch (engine::readRegularFile(path, data, ProgressFile::kMaxFileBytes, &error)) {
-        case engine::FileReadResult::Ok: break;
-        case engine::FileReadResult::Missing: return refuse("there is no such file");
-        case engine::FileReadResult::NotRegular: return refuse("it is not a regular file");
-        case engine::FileReadResult::TooLarge: return refuse("it is larger than any progress file (" + error + ")");
-        case engine::FileReadResult::Failed: return refuse("it could not be read (" + error + ")");
+        case engine::FileReadResult::Ok:
+            break;
+        case engine::FileReadResult::Missing:
+            return refuse("there is no such file");
+        case engine::FileReadResult::NotRegular:
+            return refuse("it is not a regular file");
+        case engine::FileReadResult::TooLarge:
+            return refuse("it is larger than any progress file (" + error + ")");
+        case engine::FileReadResult::Failed:
+            return refuse("it could not be read (" + error + ")");
     }
     ProgressSnapshot incoming;
     if (!ProgressFile::read(std::string(data.begin(), data.end()), incoming, error)) return refuse(error);
@@ -400,7 +457,9 @@ Result importFrom(const std::string& path) {
     const StoreEntries next = storeEntriesFor(incoming);
     StoreEntries before;
     for (const auto& entry : next)
-        before[entry.first] = store()->hasKey(entry.first) ? std::optional(store()->getStringForKey(entry.first, "")) : std::nullopt;
+        before[entry.first] = store()->hasKey(entry.first)
+                                  ? std::optional(store()->getStringForKey(entry.first, ""))
+                                  : std::nullopt;
     put(next);
     if (!store()->flush()) {
         put(before);

@@ -54,7 +54,8 @@ TEST_F(ProgressActionsTest, AnImportGoesHomeWithTheImportedProgressAndTheScreenL
     CUserInfo::sharedUserInfo()->addCoins(5, true);
     const ProgressTransfer::Result imported = ProgressActions::importProgress(file());
     ASSERT_TRUE(imported.ok) << imported.message;
-    EXPECT_EQ(CUserInfo::sharedUserInfo()->getCoins(), 340u) << "the game's memory holds the imported progress at once";
+    EXPECT_EQ(CUserInfo::sharedUserInfo()->getCoins(), 340u)
+        << "the game's memory holds the imported progress at once";
     engine::Scene* home = engine::Director::getInstance()->getNextScene();
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(toastOn(home).rfind("Progress loaded from\n", 0), 0u) << toastOn(home);

@@ -31,9 +31,9 @@ struct Outcome {
 // Runs tivra on the data folder `folder` with no display, the rest of the command line `args`.
 Outcome tivra(const fs::path& folder, const std::string& args) {
     const fs::path out = folder.string() + ".out", err = folder.string() + ".err";
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY TIVRA_WRITABLE_PATH='" + folder.string() + "' '" +
-                            TIVRA_BINARY_DIR + "/desktop/tivra' " + args + " >'" + out.string() + "' 2>'" +
-                            err.string() + "'";
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY TIVRA_WRITABLE_PATH='" + folder.string() +
+                            "' '" + TIVRA_BINARY_DIR + "/desktop/tivra' " + args + " >'" + out.string() +
+                            "' 2>'" + err.string() + "'";
     const int status = std::system(cmd.c_str());
     Outcome r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
     fs::remove(out);
@@ -46,8 +46,10 @@ TEST(ProgressCommands, AGamePlayedOnOneFolderContinuesOnAFreshOneAndBadFilesAreR
     const fs::path played = root / "played", fresh = root / "fresh", file = root / "progress.json";
     fs::create_directories(played);
     // The game itself wins level 1 (one move) and is closed; then gems are bought.
-    ASSERT_EQ(tivra(played, "--screenshot '" + (played / "shot.png").string() + "' --assets '" + kSessionLevels +
-                                "' --autoplay --level 1 --after 10").code, 0);
+    ASSERT_EQ(tivra(played, "--screenshot '" + (played / "shot.png").string() + "' --assets '" +
+                                kSessionLevels + "' --autoplay --level 1 --after 10")
+                  .code,
+              0);
     const Progress before = progressIn(played.string(), 250);
     ASSERT_GE(before.unlocks, 2u) << "the game did not win level 1";
     ASSERT_GT(before.best, 0);

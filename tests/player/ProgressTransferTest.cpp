@@ -4,12 +4,12 @@
 // old progress or the new one, whole.
 #include "PlayerFixture.h"
 
-#include <chrono>
-#include <csignal>
-#include <functional>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <functional>
 
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -32,7 +32,8 @@ std::vector<fs::path> backupsIn(const fs::path& folder) {
     std::vector<fs::path> found;
     if (!fs::exists(folder)) return found;
     for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().rfind("progress-backup-", 0) == 0 && entry.path().extension() == ".json")
+        if (entry.path().filename().string().rfind("progress-backup-", 0) == 0 &&
+            entry.path().extension() == ".json")
             found.push_back(entry.path());
     return found;
 }
@@ -75,7 +76,8 @@ protected:
         user->setUsername("Åsa 小明");
         user->setCoins(340);  // saves the profile
         ASSERT_TRUE(PlayerSave::saveProgress());
-        user->saveData({{"1State", "1"}, {"1TaskStage", "3"}, {"2State", "2"}, {"2TaskStage", "1"}}, "TaskNovice");
+        user->saveData({{"1State", "1"}, {"1TaskStage", "3"}, {"2State", "2"}, {"2TaskStage", "1"}},
+                       "TaskNovice");
         engine::UserDefault* store = engine::UserDefault::getInstance();
         store->setStringForKey("LastLoginRewardDateTY_2", "20240310");
         store->setIntegerForKey("TotalRewardCountTY_2", 3);
@@ -105,7 +107,8 @@ protected:
         EXPECT_EQ(list->getItemByLever(3)->star, 1);
         EXPECT_EQ(list->getItemByLever(4)->star, 0);
         EXPECT_EQ(list->getItemByLever(4)->rewardFlag, REWARD_TAKEN);
-        std::map<std::string, std::string> tasks = {{"1State", "0"}, {"1TaskStage", "0"}, {"2State", "0"}, {"2TaskStage", "0"}};
+        std::map<std::string, std::string> tasks = {
+            {"1State", "0"}, {"1TaskStage", "0"}, {"2State", "0"}, {"2TaskStage", "0"}};
         EXPECT_TRUE(user->readData(tasks, "TaskNovice"));
         EXPECT_EQ(tasks["1TaskStage"], "3");
         EXPECT_EQ(tasks["2State"], "2");
@@ -160,7 +163,8 @@ TEST_F(ProgressTransferTest, AnImportKeepsTheProgressItReplacesAsAFileThatImport
     EXPECT_NE(r.message.find(r.backupPath), std::string::npos) << r.message;
     useFolder(folder_);
     expectPlayed();
-    EXPECT_FALSE(engine::UserDefault::getInstance()->getBoolForKey("ALREAY_GET_UNLOCK_REWARD_9")) << "replaced whole, not merged";
+    EXPECT_FALSE(engine::UserDefault::getInstance()->getBoolForKey("ALREAY_GET_UNLOCK_REWARD_9"))
+        << "replaced whole, not merged";
 
     // The backup undoes the import, and keeps its own backup beside the first.
     const ProgressTransfer::Result undo = ProgressTransfer::importFrom(r.backupPath);
@@ -193,25 +197,37 @@ TEST_F(ProgressTransferTest, AFileThatFailsAnyCheckIsRefusedWithWhatFailedAndCha
         {"empty", "", "not a whole JSON file"},
         {"not UTF-8", replaced("Åsa", "\xC3\x28sa"), "not a whole JSON file"},
         {"another file", "{\"coins\": 340}", "not a progress file of this game"},
-        {"newer", replaced("\"version\": 1", "\"version\": 2"), "made by a newer version of the game (file version 2"},
+        {"newer", replaced("\"version\": 1", "\"version\": 2"),
+         "made by a newer version of the game (file version 2"},
         {"no version", replaced("\"version\": 1,", ""), "version: missing"},
-        {"gems as text", replaced("\"coins\": 340", "\"coins\": \"340\""), "profile.coins: expected a whole number from 0 to 4294967295, found the text \"340\""},
+        {"gems as text", replaced("\"coins\": 340", "\"coins\": \"340\""),
+         "profile.coins: expected a whole number from 0 to 4294967295, found the text \"340\""},
         {"negative gems", replaced("\"coins\": 340", "\"coins\": -3"), "profile.coins"},
         {"a fraction", replaced("\"energys\": 3", "\"energys\": 2.5"), "profile.energys"},
-        {"flag as number", replaced("\"allFullEnergy\": false", "\"allFullEnergy\": 0"), "profile.allFullEnergy: expected true or false"},
+        {"flag as number", replaced("\"allFullEnergy\": false", "\"allFullEnergy\": 0"),
+         "profile.allFullEnergy: expected true or false"},
         {"a member missing", replaced("\"maxEnergys\": 5,", ""), "profile.maxEnergys: missing"},
-        {"a member unknown", replaced("\"coins\": 340", "\"coins\": 340, \"gold\": 1"), "profile.gold: not a member"},
-        {"a member twice", replaced("\"coins\": 340", "\"coins\": 340, \"coins\": 9"), "profile.coins: given twice"},
-        {"countdown out of range", replaced("\"energySeconds\": 600", "\"energySeconds\": 5000"), "profile.energySeconds"},
-        {"control character", replaced("Åsa", "\\u0000sa"), "profile.username: the text holds a control character"},
+        {"a member unknown", replaced("\"coins\": 340", "\"coins\": 340, \"gold\": 1"),
+         "profile.gold: not a member"},
+        {"a member twice", replaced("\"coins\": 340", "\"coins\": 340, \"coins\": 9"),
+         "profile.coins: given twice"},
+        {"countdown out of range", replaced("\"energySeconds\": 600", "\"energySeconds\": 5000"),
+         "profile.energySeconds"},
+        {"control character", replaced("Åsa", "\\u0000sa"),
+         "profile.username: the text holds a control character"},
         {"four stars", replaced("{\"lever\":1,\"star\":3", "{\"lever\":1,\"star\":4"), "levels[0].star"},
         {"levels out of order", replaced("{\"lever\":2,", "{\"lever\":7,"), "levels[1].lever: expected 2"},
-        {"levels not a list", good.substr(0, good.find("\"levels\": [")) + "\"levels\": {},\n  " + good.substr(good.find("\"tasks\":")),
+        {"levels not a list",
+         good.substr(0, good.find("\"levels\": [")) + "\"levels\": {},\n  " +
+             good.substr(good.find("\"tasks\":")),
          "levels: expected a list, found an object"},
-        {"opened past the list", replaced("\"unlocks\": 4", "\"unlocks\": 21"), "profile.unlocks: level 21 is open, but the level list has only 20"},
+        {"opened past the list", replaced("\"unlocks\": 4", "\"unlocks\": 21"),
+         "profile.unlocks: level 21 is open, but the level list has only 20"},
         {"a task stage", replaced("\"stage\":3", "\"stage\":9"), "tasks[0].stage"},
-        {"a daily date", replaced("\"20240310\"", "\"10 March\""), "daily.LastLoginRewardDate: expected decimal digits"},
-        {"a reward level", replaced("\"unlockRewardsTaken\": [\n    4", "\"unlockRewardsTaken\": [\n    0"), "unlockRewardsTaken[0]"},
+        {"a daily date", replaced("\"20240310\"", "\"10 March\""),
+         "daily.LastLoginRewardDate: expected decimal digits"},
+        {"a reward level", replaced("\"unlockRewardsTaken\": [\n    4", "\"unlockRewardsTaken\": [\n    0"),
+         "unlockRewardsTaken[0]"},
     };
     const std::string storeBefore = readFile(storePath());
     for (const Case& c : cases) {
@@ -294,16 +310,20 @@ std::string progressFileOf(const Player& p) {
     ProgressSnapshot s;
     s.exportedAt = "2024-03-10T12:00:00Z";
     for (const ProgressField& f : ProgressFile::profileFields()) {
-        if (f.kind == ProgressFieldKind::Flag) s.profile[f.key] = false;
-        else if (f.kind == ProgressFieldKind::Text || f.kind == ProgressFieldKind::Digits) s.profile[f.key] = std::string();
-        else s.profile[f.key] = std::max<int64_t>(f.min, 0);
+        if (f.kind == ProgressFieldKind::Flag)
+            s.profile[f.key] = false;
+        else if (f.kind == ProgressFieldKind::Text || f.kind == ProgressFieldKind::Digits)
+            s.profile[f.key] = std::string();
+        else
+            s.profile[f.key] = std::max<int64_t>(f.min, 0);
     }
     s.profile["coins"] = int64_t(p.coins);
     s.profile["unlocks"] = int64_t(p.unlocks);
     s.profile["energys"] = int64_t(5);
     s.profile["maxEnergys"] = int64_t(5);
     for (int level = 1; level <= kLevels; ++level)
-        s.levels.push_back(LeverInfo{level, level < p.unlocks ? p.stars : 0, level < p.unlocks ? 1000 : 0, 0, false});
+        s.levels.push_back(
+            LeverInfo{level, level < p.unlocks ? p.stars : 0, level < p.unlocks ? 1000 : 0, 0, false});
     s.tasks.push_back(ProgressTask{1, p.unlocks, 1});
     s.daily["LastLoginRewardDate"] = p.signIn;
     s.unlockRewardsTaken.push_back(p.unlocks);
@@ -341,7 +361,8 @@ TEST_F(ProgressTransferTest, AnImportKilledAtAnyMomentLeavesTheOldOrTheNewProgre
             importUntilKilled(a.string(), b.string(), pipeEnds[1]);
         }
         ::close(pipeEnds[1]);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100 + int(random.drand48() * 29900));
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::microseconds(100 + int(random.drand48() * 29900));
         while (std::chrono::steady_clock::now() < until) {
             pollfd p{pipeEnds[0], POLLIN, 0};
             char buffer[256];
@@ -355,21 +376,25 @@ TEST_F(ProgressTransferTest, AnImportKilledAtAnyMomentLeavesTheOldOrTheNewProgre
 
         useFolder(folder);
         CUserInfo* user = CUserInfo::sharedUserInfo();
-        if (round == 0 && !engine::UserDefault::getInstance()->hasKey("TY_2")) continue;  // killed before the first
+        if (round == 0 && !engine::UserDefault::getInstance()->hasKey("TY_2"))
+            continue;  // killed before the first
         const Player* p = nullptr;
         for (const Player& candidate : kPlayers)
             if (candidate.coins == user->getCoins()) p = &candidate;
         ASSERT_NE(p, nullptr) << user->getCoins() << " gems: neither player";
         ASSERT_EQ(static_cast<int>(user->getUnlocks()), p->unlocks);
         for (int level = 1; level <= kLevels; ++level)
-            ASSERT_EQ(CLeversInfo::sharedLeversList()->getItemByLever(level)->star, level < p->unlocks ? p->stars : 0);
+            ASSERT_EQ(CLeversInfo::sharedLeversList()->getItemByLever(level)->star,
+                      level < p->unlocks ? p->stars : 0);
         std::map<std::string, std::string> tasks = {{"1State", ""}};
         ASSERT_TRUE(user->readData(tasks, "TaskNovice"));
         ASSERT_EQ(tasks["1State"], std::to_string(p->unlocks));
         ASSERT_EQ(engine::UserDefault::getInstance()->getStringForKey("LastLoginRewardDateTY_2"), p->signIn);
-        ASSERT_TRUE(engine::UserDefault::getInstance()->getBoolForKey("ALREAY_GET_UNLOCK_REWARD_" + std::to_string(p->unlocks)));
+        ASSERT_TRUE(engine::UserDefault::getInstance()->getBoolForKey("ALREAY_GET_UNLOCK_REWARD_" +
+                                                                      std::to_string(p->unlocks)));
         ASSERT_FALSE(engine::UserDefault::getInstance()->hasKey(
-            "ALREAY_GET_UNLOCK_REWARD_" + std::to_string(p == &kPlayers[0] ? kPlayers[1].unlocks : kPlayers[0].unlocks)));
+            "ALREAY_GET_UNLOCK_REWARD_" +
+            std::to_string(p == &kPlayers[0] ? kPlayers[1].unlocks : kPlayers[0].unlocks)));
         // Every backup that was written is whole.
         for (const fs::path& backup : backupsIn(folder)) {
             ProgressSnapshot kept;
