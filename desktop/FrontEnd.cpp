@@ -119,7 +119,12 @@ bool repeats(engine::KeyCode key) {
 std::string usageText() {
     return "usage: tivra [--level N] [--lang 0|1] [--seed N] [--assets DIR] [--size WxH] [--mute]\n"
            "             [--screenshot FILE [--after SECONDS]]\n"
+           "       tivra --export FILE | --import FILE\n"
            "  (no option)        the game from its home screen\n"
+           "  --export FILE      writes the player's whole progress to FILE (JSON) and ends\n"
+           "  --import FILE      replaces the player's progress with FILE's, after checking it whole;\n"
+           "                     what it replaces is kept as a progress-backup-*.json file in the\n"
+           "                     data folder. Neither opens a window; both refuse while the game runs\n"
            "  --level N          level N directly\n"
            "  --lang 0|1         the language: 0 English, 1 Chinese (default: the one chosen in\n"
            "                     the settings, else from LANG)\n"
@@ -304,6 +309,12 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
             if (!value(options.screenshot)) return false;
         } else if (a == "--assets") {
             if (!value(options.assets)) return false;
+        } else if (a == "--export" || a == "--import") {
+            if (!value(a == "--export" ? options.exportPath : options.importPath)) return false;
+            if (!options.exportPath.empty() && !options.importPath.empty()) {
+                error = "--export and --import cannot be used together";
+                return false;
+            }
         } else if (a == "--size") {
             if (!value(v)) return false;
             int w = 0, h = 0;

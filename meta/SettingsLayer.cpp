@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "common/ComfortSettings.h"
+#include "common/ProgressActions.h"
 #include "common/SoundPlayer.h"
 #include "common/Strings.h"
 #include "engine/Director.h"
@@ -191,7 +192,11 @@ void SettingsLayer::reopen() {
 // ---- Progress export and import -------------------------------------------------------------
 
 void SettingsLayer::bindProgressTransfer() {
-    // Export and import are not part of this popup yet: the row stays hidden.
+    if (engine::ui::Widget* row = widget("Panel_progress")) row->setVisible(true);
+    // Both say how it went in a toast; an import that is taken opens the home screen, this
+    // popup going with the screen under it.
+    onButton("Button_export", [] { ProgressActions::exportProgress(); });
+    onButton("Button_import", [] { ProgressActions::importProgress(); });
 }
 
 // ---- What the popup shows -------------------------------------------------------------------

@@ -51,9 +51,9 @@ public:
     static void applyLanguage(int index);
 
     // ---- Progress export and import -----------------------------------------------------------
-    // The row "Panel_progress" with "Button_export" and "Button_import" is hidden until this
-    // binds them: a progress transfer made elsewhere shows the row and gives both buttons their
-    // work here (each through onButton(name, fn)).
+    // Shows the row "Panel_progress" and binds its buttons: "Button_export" writes the player's
+    // progress to "tivra-progress.json" in their home folder, "Button_import" reads it back and
+    // opens the home screen with it (ProgressActions); each says the outcome in a toast.
     void bindProgressTransfer();
 
 private:

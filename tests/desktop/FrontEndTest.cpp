@@ -65,7 +65,8 @@ TEST(Options, ReadTheCommandLineAndRefuseWhatTheyCannotRead) {
         {"--level"}, {"--level", "0"}, {"--level", "two"}, {"--level", "1.5"}, {"--after", "-1"},
         {"--size", "big"}, {"--seed", "x"}, {"--lang", "2"}, {"--input", "tap:1@2"}, {"--input", "wave@1"},
         {"--input", "key:F5@1"}, {"--input", "key@1"},
-        {"--frobnicate"}, {"--fit", "stretch"}, {"--redraw", "some"}};
+        {"--frobnicate"}, {"--fit", "stretch"}, {"--redraw", "some"}, {"--export"},
+        {"--import", "a.json", "--export", "b.json"}};
     for (const auto& args : bad) {
         Options x;
         error.clear();
