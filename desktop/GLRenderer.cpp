@@ -245,8 +245,11 @@ bool GLRenderer::initContext() {
     glGenBuffers(1, &quadBuffer_);
     atlas_ = std::make_unique<TextureAtlas>();
     ready_ = true;
-    engine::logInfo("desktop", "drawing with %s (%s)", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-                    reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string rasteriser = name ? name : "";
+    software_ = rasteriser.find("llvmpipe") != std::string::npos || rasteriser.find("softpipe") != std::string::npos ||
+                rasteriser.find("swrast") != std::string::npos;
+    engine::logInfo("desktop", "drawing with %s (%s)", rasteriser.c_str(), reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     return true;
 }
 
