@@ -44,12 +44,12 @@ struct Options {
     bool check = false;
 };
 
+constexpr const char* kUsage =
+    "usage: tivra-autoplay [--plays N] [--levels A-B] [--jobs N] [--seed-base B] [--assets DIR] [--moves N]\n"
+    "                      [--json FILE] [--markdown FILE] [--svg FILE] [--each FILE] [--write-scores FILE] [--check]\n";
+
 int usage(const std::string& why) {
-    std::fprintf(stderr,
-                 "tivra-autoplay: %s\n"
-                 "usage: tivra-autoplay [--plays N] [--levels A-B] [--jobs N] [--seed-base B] [--assets DIR] [--moves N]\n"
-                 "                      [--json FILE] [--markdown FILE] [--svg FILE] [--each FILE] [--write-scores FILE] [--check]\n",
-                 why.c_str());
+    std::fprintf(stderr, "tivra-autoplay: %s\n%s", why.c_str(), kUsage);
     return 2;
 }
 
@@ -75,6 +75,10 @@ int main(int argc, char** argv) {
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         long n = 0;
         const char* v = nullptr;
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (a == "--plays") {
             if (!(v = value()) || !parseInt(v, n) || n < 1) return usage("--plays needs a number above 0");
             o.plays = static_cast<int>(n);

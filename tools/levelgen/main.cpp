@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -46,11 +47,12 @@ bool writeIfChanged(const fs::path& p, const std::string& text, int& written) {
     return true;
 }
 
-int usage(const char* why) {
-    std::fprintf(stderr,
-                 "tivra-levelgen: %s\nusage: tivra-levelgen [--plan FILE] [--out DIR] [--only N]\n"
-                 "       tivra-levelgen --tune REPORT.json [--plan FILE]\n",
-                 why);
+constexpr const char* kUsage =
+    "usage: tivra-levelgen [--plan FILE] [--out DIR] [--only N]\n"
+    "       tivra-levelgen --tune REPORT.json [--plan FILE]\n";
+
+int usage(const std::string& why) {
+    std::fprintf(stderr, "tivra-levelgen: %s\n%s", why.c_str(), kUsage);
     return 2;
 }
 
@@ -100,12 +102,17 @@ int main(int argc, char** argv) {
     int only = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (i + 1 >= argc) return usage(("incomplete argument " + a).c_str());
-        if (a == "--plan") planPath = argv[++i];
-        else if (a == "--out") out = argv[++i];
-        else if (a == "--tune") tunePath = argv[++i];
-        else if (a == "--only") only = std::atoi(argv[++i]);
-        else return usage(("unknown argument " + a).c_str());
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a != "--plan" && a != "--out" && a != "--tune" && a != "--only") return usage("unknown argument " + a);
+        if (i + 1 >= argc) return usage("incomplete argument " + a);
+        const std::string v = argv[++i];
+        if (a == "--plan") planPath = v;
+        else if (a == "--out") out = v;
+        else if (a == "--tune") tunePath = v;
+        else only = std::atoi(v.c_str());
     }
     LevelPlan plan;
     std::string error;
