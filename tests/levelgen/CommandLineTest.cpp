@@ -1,4 +1,5 @@
-// The level tools' command lines: --help is an answer, not a mistake.
+// The level tools' command lines: --help is an answer, not a mistake, and a bad number is
+// refused with a line that says which.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -41,13 +42,19 @@ struct Case {
     const char* err;  // what standard error holds ("" for nothing)
 };
 
-TEST(ToolCommandLines, HelpPrintsTheUsageAndMistakesAreRefused) {
+TEST(ToolCommandLines, HelpPrintsTheUsageAndBadNumbersAreRefused) {
 #if defined(TIVRA_LEVELGEN_EXE) && defined(TIVRA_AUTOPLAY_EXE)
     const Case cases[] = {
         {TIVRA_LEVELGEN_EXE, "--help", 0, "usage: tivra-levelgen", ""},
         {TIVRA_LEVELGEN_EXE, "-h", 0, "usage: tivra-levelgen", ""},
         {TIVRA_AUTOPLAY_EXE, "--help", 0, "usage: tivra-autoplay", ""},
         {TIVRA_AUTOPLAY_EXE, "-h", 0, "usage: tivra-autoplay", ""},
+        {TIVRA_LEVELGEN_EXE, "--only twelve", 2, "", "--only needs a level number above 0, not 'twelve'"},
+        {TIVRA_LEVELGEN_EXE, "--only 12x", 2, "", "not '12x'"},
+        {TIVRA_LEVELGEN_EXE, "--only 0", 2, "", "not '0'"},
+        {TIVRA_LEVELGEN_EXE, "--only -3", 2, "", "not '-3'"},
+        {TIVRA_LEVELGEN_EXE, "--only 99999999999", 2, "", "not '99999999999'"},
+        {TIVRA_LEVELGEN_EXE, "--only", 2, "", "incomplete argument --only"},
         {TIVRA_LEVELGEN_EXE, "--plans x", 2, "", "unknown argument --plans"},
     };
     for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 // tune.json`, `tivra-levelgen --tune tune.json`, `tivra-levelgen` again, then `make difficulty`.
 #include <json/json.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +55,16 @@ constexpr const char* kUsage =
 int usage(const std::string& why) {
     std::fprintf(stderr, "tivra-levelgen: %s\n%s", why.c_str(), kUsage);
     return 2;
+}
+
+// A level number: digits only, 1 or more.
+bool parseLevel(const std::string& text, int& out) {
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno == ERANGE || n < 1 || n > 1000000) return false;
+    out = static_cast<int>(n);
+    return true;
 }
 
 // The smallest limit at which `share` of the plays were won, from the moves each win used.
@@ -112,7 +123,7 @@ int main(int argc, char** argv) {
         if (a == "--plan") planPath = v;
         else if (a == "--out") out = v;
         else if (a == "--tune") tunePath = v;
-        else only = std::atoi(v.c_str());
+        else if (!parseLevel(v, only)) return usage("--only needs a level number above 0, not '" + v + "'");
     }
     LevelPlan plan;
     std::string error;
