@@ -10,10 +10,20 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/UIWidget.h"
+#include "meta/LeversMain.h"
 #include "session/GameMain.h"
 
 namespace desktop {
 namespace {
+
+// The level map on show, or null.
+LeversMain* mapOnShow() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren())
+        if (auto* map = dynamic_cast<LeversMain*>(child)) return map;
+    return nullptr;
+}
 
 GameMain* gameOnShow() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
@@ -44,14 +54,19 @@ void ScreenshotPlay::afterFrame() {
     const double now = director->getTotalTime();
     while (nextPress_ < presses_.size() && presses_[nextPress_].first <= now) {
         const std::string& name = presses_[nextPress_++].second;
+        // A widget by its layout name, or one of the map's level buttons by level_N, as the
+        // simulator names them.
+        engine::Vec2 at;
+        LeversMain* map = mapOnShow();
         if (engine::ui::Widget* w = findWidget(director->getRunningScene(), name)) {
             const engine::Rect box = w->getWorldBoundingBox();
-            const float x = box.origin.x + box.size.width / 2, y = box.origin.y + box.size.height / 2;
-            director->injectTouchBegan(0, x, y);
-            director->injectTouchEnded(0, x, y);
-        } else {
+            at = {box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
+        } else if (!map || !map->findButtonToPress(name, at)) {
             engine::logWarn("desktop", "--press %s at %.2f s: no such button on show", name.c_str(), now);
+            continue;
         }
+        director->injectTouchBegan(0, at.x, at.y);
+        director->injectTouchEnded(0, at.x, at.y);
     }
     if (autoplay_ && now - lastSwap_ >= 0.4) swapOnce();
 }

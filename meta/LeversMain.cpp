@@ -623,6 +623,25 @@ bool LeversMain::isButtonOnScreen(int level) const {
     return at.x >= 0 && at.x <= win.width && at.y >= 0 && at.y <= win.height;
 }
 
+int LeversMain::levelOfButtonName(const std::string& name) const {
+    static const std::string kPrefix = "level_";
+    if (name.size() <= kPrefix.size() || name.size() > kPrefix.size() + 6 || name.compare(0, kPrefix.size(), kPrefix) != 0)
+        return 0;
+    int level = 0;
+    for (size_t i = kPrefix.size(); i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return 0;
+        level = level * 10 + (name[i] - '0');
+    }
+    return level >= 1 && level <= levelCount_ ? level : 0;
+}
+
+bool LeversMain::findButtonToPress(const std::string& name, Vec2& at) const {
+    const int level = levelOfButtonName(name);
+    if (level == 0 || !isButtonOnScreen(level)) return false;
+    at = getButtonScreenPosition(level);
+    return true;
+}
+
 std::vector<FocusItem> LeversMain::levelFocusItems() {
     std::vector<FocusItem> items;
     if (!container_->isVisible()) return items;

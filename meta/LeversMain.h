@@ -106,6 +106,12 @@ public:
     engine::Vec2 getButtonScreenPosition(int level) const;
     // Whether the button is inside the window now.
     bool isButtonOnScreen(int level) const;
+    // The level a level button's name stands for: N for "level_N" (digits only, N from 1 to
+    // the number of levels), else 0.
+    int levelOfButtonName(const std::string& name) const;
+    // Where a player touches the level button named `name` ("level_N", as the simulator and
+    // the desktop's --press name them): true with `at` in design points when it is on screen.
+    bool findButtonToPress(const std::string& name, engine::Vec2& at) const;
     // What the keyboard walks on the map besides its buttons: every open level, the next one
     // and the locked ones on show, as level_N, the newest open level first to take the focus;
     // focusing one scrolls it into view.

@@ -127,6 +127,24 @@ TEST_F(MapTest, TappingLevelsOpensTheStartPopupOnceAndTheLockedNoticeForLockedOn
     EXPECT_EQ(map->getChildByTag(MetaScreens::kTagPlay), nullptr);
 }
 
+TEST_F(MapTest, LevelButtonsAreFoundByTheirNamesWhereAPlayerCouldTouchThem) {
+    writeLevels(40);
+    LeversMain* map = showMap();
+    const struct {
+        const char* name;
+        int level;
+    } names[] = {{"level_1", 1}, {"level_40", 40}, {"level_41", 0}, {"level_0", 0}, {"level_", 0},
+                 {"level_3x", 0}, {"level_+3", 0}, {"level_-1", 0}, {"Level_3", 0}, {"level_99999999999", 0}};
+    for (const auto& n : names) EXPECT_EQ(map->levelOfButtonName(n.name), n.level) << n.name;
+    engine::Vec2 at;
+    ASSERT_TRUE(map->isButtonOnScreen(1));
+    ASSERT_TRUE(map->findButtonToPress("level_1", at));
+    EXPECT_EQ(at, map->getButtonScreenPosition(1));
+    EXPECT_FALSE(map->findButtonToPress("level_x", at));
+    ASSERT_FALSE(map->isButtonOnScreen(40));
+    EXPECT_FALSE(map->findButtonToPress("level_40", at)) << "off screen";
+}
+
 TEST_F(MapTest, DragsScrollFlingsGlideAndTheEndsSpringBack) {
     writeLevels(60);
     CUserInfo::sharedUserInfo()->setUnlocks(30);

@@ -712,17 +712,14 @@ void GameDriver::press(const std::string& name) {
     engine::ui::Widget* target = nullptr;
     for (auto it = layers.rbegin(); it != layers.rend() && !target; ++it) target = find(*it, false);
     // A level's button on the map, where the player could touch it: on screen, no popup over it.
-    if (auto* map = dynamic_cast<LeversMain*>(s); map && !target && layers.empty() && name.rfind("level_", 0) == 0) {
-        const int level = std::atoi(name.c_str() + 6);
-        if (map->isButtonOnScreen(level)) {
-            if (options_.keyboard) {
-                pressByKeys(name, "press " + name);
-                return;
-            }
-            const Vec2 at = map->getButtonScreenPosition(level);
-            touch(at.x, at.y);
+    Vec2 levelButton;
+    if (auto* map = dynamic_cast<LeversMain*>(s); map && !target && layers.empty() && map->findButtonToPress(name, levelButton)) {
+        if (options_.keyboard) {
+            pressByKeys(name, "press " + name);
             return;
         }
+        touch(levelButton.x, levelButton.y);
+        return;
     }
     if (!target) target = find(s, true);
     if (!target) {
