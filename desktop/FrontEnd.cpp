@@ -150,6 +150,7 @@ std::string usageText() {
            "                     at T virtual seconds, in design points; NAME is left, right, up,\n"
            "                     down, space, enter, tab, backtab or escape\n"
            "  --press T:NAME     (repeatable, with --screenshot) presses the button NAME at T seconds\n"
+           "                     (a layout name such as Button_pause, or level_N on the level map)\n"
            "  --run-for SECONDS  ends the game after that many seconds of wall-clock time\n"
            "  --autoplay         drags pieces with a simulated mouse (for measurements); with\n"
            "                     --screenshot, a simple player swaps whenever the board is at\n"
