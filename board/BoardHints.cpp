@@ -12,11 +12,14 @@
 #include "engine/ActionInterval.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/SteppedAction.h"
 
 using namespace engine;
 
 namespace {
 constexpr int kHintActionTag = 0x68696e;
+// The pulse changes the candy's size 30 times a second: smooth to the eye, half the frames.
+constexpr float kPulseStepsPerSecond = 30;
 }  // namespace
 
 BoardHints::BoardHints(ChessLayer& board) : board_(board) {}
@@ -41,8 +44,9 @@ void BoardHints::show() {
                      owner->setLocalZOrder(owner->getLocalZOrder() + 1);
                      raised_.emplace_back(owner);
                  }
-                 Action* pulse = RepeatForever::create(
-                     Sequence::create({ScaleTo::create(0.25f, 0.8f), ScaleTo::create(0.25f, 1.0f)}));
+                 Action* pulse = SteppedAction::create(
+                     RepeatForever::create(Sequence::create({ScaleTo::create(0.25f, 0.8f), ScaleTo::create(0.25f, 1.0f)})),
+                     kPulseStepsPerSecond);
                  pulse->setTag(kHintActionTag + 1);
                  pic->runAction(pulse);
              })});

@@ -126,7 +126,9 @@ std::string usageText() {
            "                     around) or exact (stretched over the window; screenshots' default)\n"
            "  --redraw MODE      changed (only what changed on the screen, the default) or full\n"
            "  --board-only       with --level: the board alone, without the game screen (for\n"
-           "                     measuring the board's own drawing)\n";
+           "                     measuring the board's own drawing)\n"
+           "  --no-lessons       with --level: the level opens as for a player who has seen its\n"
+           "                     lesson (--autoplay always does)\n";
 }
 
 bool parseScriptedInput(const std::string& text, ScriptedInput& out) {
@@ -204,6 +206,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
             options.mute = true;
         } else if (a == "--board-only") {
             options.boardOnly = true;
+        } else if (a == "--no-lessons") {
+            options.lessons = false;
         } else if (a == "--autoplay") {
             options.autoplay = true;
         } else if (a == "--press") {
@@ -341,7 +345,7 @@ FrontEnd::~FrontEnd() {
 engine::Scene* FrontEnd::makeFirstScene() {
     if (sceneFactory_) return sceneFactory_(options_);
     // A bot plays the board for measurements: no lesson stands in its way.
-    return createGameScene(options_.level, GameSceneOptions{.lessons = !options_.autoplay});
+    return createGameScene(options_.level, GameSceneOptions{.lessons = options_.lessons && !options_.autoplay});
 }
 
 int FrontEnd::run() {

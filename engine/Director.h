@@ -68,6 +68,11 @@ public:
     void advance(float seconds, float frame = 1.0f / 60);
     // Seconds of virtual time since the start (or the last reset).
     double getTotalTime() const { return totalTime_; }
+    // Whole ticks of `rate` a second the virtual clock has passed. Slow loops change their look
+    // only when it moves, so every loop of one rate changes on the same frames.
+    int64_t getClockTick(float rate) const {
+        return rate > 0 ? static_cast<int64_t>(totalTime_ * static_cast<double>(rate) + 1e-6) : 0;
+    }
     uint64_t getTotalFrames() const { return totalFrames_; }
     // The dt of the frame being run, or of the last one.
     float getDeltaTime() const { return deltaTime_; }
