@@ -123,9 +123,10 @@ void LeverFloatLayer::refreshAll() {
 void LeverFloatLayer::refreshEnergy() {
     CUserInfo* user = CUserInfo::sharedUserInfo();
     const bool full = user->getEnergys() >= user->getMaxEnergys();
+    // Full, the button is dimmed but still takes its taps (they say so): a tap that went
+    // through would open the level lying under the bar.
     if (ui::Widget* button = widget("Button_energy")) {
         button->setBright(!full);
-        button->setTouchEnabled(!full);
     }
     ui::Widget* count = widget("EnergyCount");
     setText(count, std::to_string(user->getEnergys()));

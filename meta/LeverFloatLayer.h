@@ -27,8 +27,8 @@ public:
     // ---- Refreshing ---------------------------------------------------------------------------
     // Everything below.
     void refreshAll();
-    // The energy count; at or above the maximum the button is dimmed and not touchable and
-    // count and countdown are hidden.
+    // The energy count; at or above the maximum the button is dimmed (a tap says the energy is
+    // full) and count and countdown are hidden.
     void refreshEnergy();
     void refreshCoins();
     // The three countdowns: energy, full-energy day, timed task gift.

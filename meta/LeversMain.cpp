@@ -23,6 +23,7 @@
 #include "engine/Sprite.h"
 #include "engine/UIWidget.h"
 #include "engine/UserDefault.h"
+#include "meta/EnergyShopLayer.h"
 #include "meta/LeverFloatLayer.h"
 #include "meta/LeverPlayLayer.h"
 #include "meta/LeverPositionTable.h"
@@ -665,6 +666,10 @@ void LeversMain::handleMessage(int what, int, int, Ref*) {
 void LeversMain::secondChanged(int) {
     if (float_ != nullptr) {
         float_->refreshCountdowns();
+    }
+    // An open energy shop counts down with the bar.
+    if (auto* shop = dynamic_cast<EnergyShopLayer*>(getChildByTag(MetaScreens::kTagEnergyShop))) {
+        shop->refresh();
     }
 }
 

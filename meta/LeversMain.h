@@ -66,7 +66,7 @@ public:
     // 2 and 3: energy shown anew; 4: the free-energy button hides, then as 3; 5: the task
     // button's hint.
     void handleMessage(int what, int param1, int param2, engine::Ref* obj) override;
-    // The countdowns, every second.
+    // The countdowns, every second (an open energy shop's too).
     void secondChanged(int seconds) override;
     void onEnter() override;
     void onExit() override;

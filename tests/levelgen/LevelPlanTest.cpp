@@ -29,6 +29,8 @@ TEST(LevelPlan, ReadsEntriesAndNamesTheLineOfEachMistake) {
         {"count 3\ngrid\n", "p:2: a grid belongs after a level"},
         {"level 1 moves=3\n", "p:1: the plan has no count"},
         {"count 3\nshape s\n  x x x\n", "p:2: shape s needs 9 rows"},
+        // The game shows `count` levels: one planned beyond it would be written and never seen.
+        {"count 3\nlevel 4 moves=20\n", "p:2: level 4 is beyond count 3: raise count to ship it"},
     };
     for (const Case& c : cases) {
         LevelPlan p;

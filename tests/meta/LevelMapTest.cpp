@@ -327,6 +327,52 @@ TEST_F(MapTest, TheFloatLayerShowsEnergyWithItsCountdownBelowTheMaximum) {
     EXPECT_EQ(static_cast<engine::ui::TextBMFont*>(overlay->widget("BitmapLabel_Coin"))->getString(), "7");
 }
 
+TEST_F(MapTest, AFullEnergyButtonTakesItsTapItselfAndSaysSo) {
+    // With 30 levels open the map opens on level 30, and level 26 lies under the energy bar:
+    // the dimmed button must not let its tap through to the level below.
+    writeLevels(30);
+    CUserInfo::sharedUserInfo()->setUnlocks(30);
+    LeversMain* map = showMap();
+    run(0.5f);
+    engine::ui::Widget* energy = map->getFloatLayer()->widget("Button_energy");
+    ASSERT_NE(energy, nullptr);
+    const Vec2 at = energy->getParent()->convertToWorldSpace(energy->getPosition());
+    bool levelBelow = false;
+    for (int n = 1; n <= 30; ++n) levelBelow = levelBelow || map->getButtonScreenPosition(n).distance(at) < 60;
+    ASSERT_TRUE(levelBelow) << "no level under the energy bar: the test shows nothing";
+
+    ASSERT_TRUE(press(map->getFloatLayer()->getLayout(), "Button_energy"));
+    frames(2);
+    EXPECT_EQ(map->getChildByTag(MetaScreens::kTagPlay), nullptr) << "the tap went through to a level";
+    EXPECT_EQ(map->getChildByTag(MetaScreens::kTagSignIn), nullptr);
+    EXPECT_FALSE(energy->isBright()) << "full: still dimmed";
+    bool said = false;
+    for (engine::Node* child : engine::Director::getInstance()->getRunningScene()->getChildren()) {
+        if (auto* toast = dynamic_cast<common::Toast*>(child)) said = said || toast->getText() == Strings::sharedStrings()->getStringForKey("energy_full");
+    }
+    EXPECT_TRUE(said) << "a tap on the full bar says the energy is full";
+}
+
+TEST_F(MapTest, AnOpenEnergyShopCountsDownWithTheMap) {
+    writeLevels(10);
+    CUserInfo* user = CUserInfo::sharedUserInfo();
+    user->setAllFullEnergy(false);
+    user->setEnergys(2);
+    LeversMain* map = showMap();
+    map->startEnergyGetter();
+    MetaScreens::openEnergyShop(map);
+    engine::Node* shop = map->getChildByTag(MetaScreens::kTagEnergyShop);
+    ASSERT_NE(shop, nullptr);
+    auto timerOf = [](engine::Node* root) {
+        auto* label = engine::ui::Helper::seekWidgetByName<engine::ui::TextBMFont>(root, "BitmapLabel_timer");
+        return label != nullptr ? label->getString() : std::string("(none)");
+    };
+    const std::string opened = timerOf(shop);
+    run(3.05f);
+    EXPECT_NE(timerOf(shop), opened) << "the shop's countdown stood still";
+    EXPECT_EQ(timerOf(shop), timerOf(map->getFloatLayer()->getLayout())) << "the shop and the bar disagree";
+}
+
 TEST_F(MapTest, AMapLeftAloneRestsItsAnimationsUntilTheNextTouch) {
     writeLevels(10);
     LeversMain* map = showMap();

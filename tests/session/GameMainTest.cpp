@@ -3,6 +3,8 @@
 #include "engine/ActionInterval.h"
 #include "engine/UIImageView.h"
 #include "session/CChildren.h"
+#include "session/GameFailedLayer.h"
+#include "session/GameWinLayer.h"
 #include "tests/session/SessionFixture.h"
 
 namespace sessiontest {
@@ -99,6 +101,47 @@ TEST_F(GameMainTest, GoalCountsStandClearOfTheOtherGoalsAndInsideTheStrip) {
         EXPECT_LE(lastRight, room.getMaxX()) << "the goals run out of the strip";
         engine::Director::resetForTests();
     }
+}
+
+TEST_F(GameMainTest, LevelNumbersStandClearOfTheirCaptions) {
+    // The last levels have three digits, the widest number shown: in the display, where it must
+    // also stay inside its panel, and on the win and failure panels.
+    writeLevels(std::vector<LevelSpec>(150, redMoveLevel(20, {{2, 8}})));
+    for (int language : {0, 1}) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        ConfigManage::setLanguageIndex(language);
+        GameMain* game = open(150);
+        ASSERT_NE(game, nullptr);
+        auto* number = engine::ui::Helper::seekWidgetByName<engine::ui::TextBMFont>(game, "Label_lever");
+        engine::Node* caption = engine::ui::Helper::seekWidgetByName(game, "hud_level_caption");
+        engine::Node* panel = engine::ui::Helper::seekWidgetByName(game, "hud_level_bg");
+        ASSERT_TRUE(number && caption && panel);
+        EXPECT_EQ(number->getString(), "150");
+        EXPECT_GE(worldBox(number).getMinX(), worldBox(caption).getMaxX() + 4) << "the display's number runs into its caption";
+        EXPECT_LE(worldBox(number).getMaxX(), worldBox(panel).getMaxX() - 8) << "the number runs out of its panel";
+
+        struct Panel {
+            std::function<GameOverLayer*()> create;
+            const char* caption;
+        };
+        const std::vector<Panel> panels = {{[&] { return GameWinLayer::create(game, 150); }, "win_level_caption"},
+                                           {[&] { return GameFailedLayer::create(game, 150); }, "failed_level_caption"}};
+        for (const Panel& p : panels) {
+            SCOPED_TRACE(p.caption);
+            GameOverLayer* layer = p.create();
+            ASSERT_NE(layer, nullptr);
+            game->addChild(layer, 2);
+            advance(1);  // the panel has popped open
+            auto* label = engine::ui::Helper::seekWidgetByName<engine::ui::TextBMFont>(layer, "BitmapLabel_lever");
+            engine::Node* text = engine::ui::Helper::seekWidgetByName(layer, p.caption);
+            ASSERT_TRUE(label && text);
+            EXPECT_EQ(label->getString(), "150");
+            EXPECT_GE(worldBox(label).getMinX(), worldBox(text).getMaxX() + 4) << "the panel's number runs into its caption";
+            layer->removeFromParent();
+        }
+        engine::Director::resetForTests();
+    }
+    ConfigManage::setLanguageIndex(0);
 }
 
 TEST_F(GameMainTest, ALastMoveThatMeetsTheGoalsWinsOnceThePiecesHaveLanded) {

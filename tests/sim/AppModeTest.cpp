@@ -66,12 +66,13 @@ TEST(SimApp, ALockedLevelOnlyShowsItsNoticeAndEscapeOnTheHomeScreenAsksFirst) {
 }
 
 // Every popup that pops open sounds the same, once: the exit question, the help, the start
-// popup, the locked notice and the sign-in.
+// popup, the locked notice and the sign-in. (The map opens at level 7; level 1 lies under the
+// energy bar, so the start popup is level 2's.)
 TEST(SimApp, EveryPopupThatPopsOpenPlaysThePopSoundOnce) {
     const SimRun run = runSim(app("--set unlocks=7"),
                               {"run 1.5", "back", "run 0.7", "press Button_qx", "run 0.5", "press Button_option", "run 0.5",
                                "press Button_help", "run 0.7", "press Button_close", "run 0.5", "press Button_Start", "run 1",
-                               "press level_1", "run 0.7", "press Button_close", "run 0.5", "press level_9", "run 0.7",
+                               "press level_2", "run 0.7", "press Button_close", "run 0.5", "press level_9", "run 0.7",
                                "press Button_ok", "run 0.5", "press Button_Login", "run 0.7", "quit"});
     // The sound comes as the popup is made, just before the simulator sees it on show.
     int pops = 0, opened = 0;

@@ -148,6 +148,12 @@ bool LevelPlan::parse(const std::string& text, const std::string& name, LevelPla
         }
     }
     if (out.count < 1) return fail(lines.size() - 1, "the plan has no count");
+    // The package header says how many levels the game shows; a level beyond it would be
+    // written and never reached.
+    for (const PlanLevel& l : out.levels)
+        if (l.kind != PlanLevel::Kind::Challenge && l.number > out.count)
+            return fail(static_cast<size_t>(l.line - 1), "level " + std::to_string(l.number) + " is beyond count " +
+                                                             std::to_string(out.count) + ": raise count to ship it");
     return true;
 }
 
