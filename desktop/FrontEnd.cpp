@@ -594,9 +594,18 @@ int FrontEnd::runWindowed() {
         };
 
         while (!director->isEnded()) {
-            // Wait for input or for the next frame: at 60 a second while something moves, at the
-            // board's tick while everything stands still.
-            const float interval = moving || mustDraw ? kFrame : kIdleTick;
+            // Wait for input or for the next frame: at 60 a second while something moves; while
+            // only slow loops run (the hint's pulse, the cat's breathing), until the next tick of
+            // their clock; at the board's tick while everything stands still.
+            const bool paced = moving || mustDraw;
+            float interval = kIdleTick;
+            if (paced) {
+                interval = kFrame;
+            } else if (const float rate = director->getClockTicksWanted(); rate > 0) {
+                const double now = director->getTotalTime();
+                const double next = static_cast<double>(director->getClockTick(rate) + 1) / rate;
+                interval = std::clamp(static_cast<float>(next - now) + 0.001f, 0.0f, kIdleTick);
+            }
             const float waited = std::chrono::duration<float>(Clock::now() - last).count();
             const int timeoutMs = std::max(0, static_cast<int>((interval - waited) * 1000.0f));
             SDL_Event e;
@@ -638,6 +647,7 @@ int FrontEnd::runWindowed() {
             exposed = mustDraw = false;
             LoopStats::Pass pass;
             pass.wallSeconds = elapsed;
+            pass.paced = paced;
             // The frame is recorded for where it goes: what lies wholly outside is left out.
             fitView();
             const Placement placement = placementOf(*view);
@@ -671,7 +681,9 @@ int FrontEnd::runWindowed() {
             pass.cpuSeconds = cpuNow - cpuMark;
             cpuMark = cpuNow;
             figures.pass(pass);
-            moving = pass.presented || director->getActionManager()->getNumberOfRunningActions() > 0;
+            // Stepped loops wait for their ticks instead of keeping the loop at 60 a second.
+            moving = pass.presented ||
+                     director->getActionManager()->getNumberOfRunningActions() > director->getSteppedActionCount();
             if (options_.stats && figures.started() && pass.stepMs >= 0 && director->getTotalFrames() % 60 == 0)
                 figures.sampleMemory();
         }

@@ -160,6 +160,7 @@ void ArmatureAnimation::update(float dt) {
     if (movement_->poseRate <= 0 || !playing_ ||
         Director::getInstance()->getClockTick(movement_->poseRate) != posedTick_)
         applyPose();
+    if (movement_->poseRate > 0 && playing_) Director::getInstance()->noteClockTicks(movement_->poseRate, false);
     dispatch(pending, generation);
 }
 

@@ -38,7 +38,9 @@ void SteppedAction::stop() {
 
 void SteppedAction::step(float dt) {
     waiting_ += dt;
-    const int64_t tick = Director::getInstance()->getClockTick(rate_);
+    Director* director = Director::getInstance();
+    if (rate_ > 0) director->noteClockTicks(rate_, true);
+    const int64_t tick = director->getClockTick(rate_);
     // The first step shows the action's start at once; later ones wait for the next tick.
     if (started_ && rate_ > 0 && tick == tick_) return;
     started_ = true;
