@@ -6,6 +6,7 @@
 #include "app/HomeMain.h"
 #include "board/MapsLoader.h"
 #include "common/AudioExtManager.h"
+#include "common/ComfortSettings.h"
 #include "common/MainLayer.h"
 #include "common/MainLooper.h"
 #include "common/ScreenRoutes.h"
@@ -43,9 +44,15 @@ int AppDelegate::languageFromEnvironment() {
     return 0;
 }
 
+int AppDelegate::chooseLanguage(int asked, int fallback) {
+    if (asked == 0 || asked == 1) return asked;
+    const int chosen = ComfortSettings::get().language();
+    if (chosen == 0 || chosen == 1) return chosen;
+    return fallback == 1 ? 1 : 0;
+}
+
 AppDelegate::AppDelegate(int languageIndex, bool ownServices)
-    : languageIndex_(languageIndex == 0 || languageIndex == 1 ? languageIndex : languageFromEnvironment()),
-      ownServices_(ownServices) {}
+    : languageIndex_(languageIndex == 0 || languageIndex == 1 ? languageIndex : -1), ownServices_(ownServices) {}
 
 AppDelegate::~AppDelegate() {
     if (servicesStarted_) {
@@ -88,6 +95,7 @@ void AppDelegate::startUpGame() {
 
     startServices();
 
+    if (languageIndex_ < 0) languageIndex_ = chooseLanguage(-1, languageFromEnvironment());
     ConfigManage::setLanguageIndex(languageIndex_);
     ConfigManage::getInstance();
     MapsLoader* loader = MapsLoader::sharedLoader();  // every level, challenge level and boss, read now

@@ -21,8 +21,12 @@ public:
     // The language index from the environment: 1 when LANGUAGE, LC_ALL, LC_MESSAGES or LANG
     // (the first one set) names Chinese ("zh..."), else 0.
     static int languageFromEnvironment();
+    // The language a run plays in: `asked` when it is 0 or 1 (a command line's), else the one
+    // the player chose in the settings, else `fallback`.
+    static int chooseLanguage(int asked, int fallback);
 
-    // `languageIndex` 0 or 1 (1 Chinese); -1 takes it from the environment. With
+    // `languageIndex` 0 or 1 (1 Chinese); -1 takes the player's choice in the settings, else
+    // the environment's (decided at the start-up, once the player's store is known). With
     // `ownServices` the start-up starts the services layer over the installed phone side; the
     // simulator starts them itself over its scripted one and passes false.
     explicit AppDelegate(int languageIndex = -1, bool ownServices = true);
@@ -53,6 +57,7 @@ public:
     // confirmation).
     static void quit();
 
+    // The language of the run (-1 before the start-up when none was asked for).
     int getLanguageIndex() const { return languageIndex_; }
 
 private:

@@ -4,6 +4,7 @@
 
 #include "app/EndLayer.h"
 #include "app/InfoLayer.h"
+#include "common/ComfortSettings.h"
 #include "common/SoundPlayer.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -20,6 +21,7 @@
 #include "engine/UserDefault.h"
 #include "meta/LeversMain.h"
 #include "meta/MetaScreens.h"
+#include "meta/SettingsLayer.h"
 #include "player/CUserInfo.h"
 #include "player/ConfigManage.h"
 
@@ -31,6 +33,8 @@ constexpr int kZPopup = 333;
 constexpr int kZExit = 3;
 
 Action* wobbleForever() {
+    // With reduced motion the button stands still (the action only waits).
+    if (ComfortSettings::get().reducedMotion()) return RepeatForever::create(DelayTime::create(1.5f));
     return RepeatForever::create(Sequence::create({RotateTo::create(0.1f, -10), RotateTo::create(0.1f, 10),
                                                    RotateTo::create(0.1f, -10), RotateTo::create(0.1f, 10),
                                                    RotateTo::create(0.1f, 0), DelayTime::create(1.5f)}));
@@ -212,6 +216,13 @@ void HomeMain::bindWidgets() {
             addChild(InfoLayer::createHelp(), kZPopup);
         });
     }
+    if (ui::Widget* settings = widget("Button_settings")) {
+        settings->addTouchEventListener([this](Ref*, ui::TouchEventType type) {
+            if (type != ui::TouchEventType::ENDED) return;
+            GC_PLAY_EFFECT("sounds/tap.mp3", false);
+            openSettings(true);
+        });
+    }
     if (ui::Widget* about = widget("Button_about")) {
         about->addTouchEventListener([this](Ref*, ui::TouchEventType type) {
             if (type != ui::TouchEventType::ENDED) return;
@@ -335,6 +346,20 @@ void HomeMain::setSound(bool on) {
         user->setMusicEnabled(false);
         user->saveUserInfo();
     }
+}
+
+void HomeMain::openSettings(bool openAnimation) {
+    if (getChildByTag(SettingsLayer::kTag) != nullptr) return;
+    // A new language builds the home screen again in it, with the settings open over it.
+    SettingsLayer* settings = SettingsLayer::create(
+        [] {
+            HomeMain* home = HomeMain::create(false, false);
+            if (home == nullptr) return;
+            Director::getInstance()->replaceScene(MainLayer::createScene(home));
+            home->openSettings(false);
+        },
+        openAnimation);
+    if (settings != nullptr) addChild(settings, kZPopup, SettingsLayer::kTag);
 }
 
 void HomeMain::openAgreementPage() {

@@ -1,6 +1,6 @@
 // HomeMain: the home screen (screen kind 1): the game's animated title, the start button that
-// leads to the level map, a fold-out option menu (sound switch, help, about), a free-gem
-// button while a rewarded video is ready, and on Chinese devices the user-agreement tick box.
+// leads to the level map, a fold-out option menu (sound switch, help, about, settings), a
+// free-gem button while a rewarded video is ready, and on Chinese devices the user-agreement tick box.
 // The first screen of a run opens with the services' logo for about a second. The back key
 // asks whether to leave the game (EndLayer).
 //
@@ -42,6 +42,8 @@ public:
     void startGame();
     void toggleOptions();
     void setSound(bool on);
+    // Opens the settings popup (popped open with `openAnimation`); nothing when it is open.
+    void openSettings(bool openAnimation);
     void openAgreementPage();
     void showExitConfirmation();
     // Whether the interface is built (after the logo on the first screen of a run).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "common/ComfortSettings.h"
 #include "common/SoundPlayer.h"
 #include "engine/Action.h"
 #include "engine/ActionEase.h"
@@ -295,7 +296,8 @@ void sweepStandIns() {
 
 void squash(engine::Node* node, float sx, float sy) {
     engine::FiniteTimeAction* squash = nullptr;
-    if (isDrawing())
+    // With reduced motion the piece lands without its bounce, at the same moment.
+    if (isDrawing() && !ComfortSettings::get().reducedMotion())
         squash = engine::Sequence::create({engine::ScaleTo::create(0.1f, sx, sy),
                                            engine::EaseElasticOut::create(engine::ScaleTo::create(0.4f, 1.0f, 1.0f))});
     else

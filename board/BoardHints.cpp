@@ -8,6 +8,7 @@
 #include "board/ChessHandlerDelegate.h"
 #include "board/ChessLayer.h"
 #include "board/MoveSearch.h"
+#include "common/ComfortSettings.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Log.h"
@@ -44,8 +45,12 @@ void BoardHints::show() {
                      owner->setLocalZOrder(owner->getLocalZOrder() + 1);
                      raised_.emplace_back(owner);
                  }
+                 // With reduced motion a slower, smaller breath.
+                 const bool calm = ComfortSettings::get().reducedMotion();
+                 const float half = calm ? 0.6f : 0.25f;
                  Action* pulse = SteppedAction::create(
-                     RepeatForever::create(Sequence::create({ScaleTo::create(0.25f, 0.8f), ScaleTo::create(0.25f, 1.0f)})),
+                     RepeatForever::create(
+                         Sequence::create({ScaleTo::create(half, calm ? 0.9f : 0.8f), ScaleTo::create(half, 1.0f)})),
                      kPulseStepsPerSecond);
                  pulse->setTag(kHintActionTag + 1);
                  pic->runAction(pulse);

@@ -10,6 +10,7 @@
 #include "board/EffectPlayer.h"
 #include "board/PieceRules.h"
 #include "board/TurnCycle.h"
+#include "common/ComfortSettings.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Log.h"
@@ -125,7 +126,13 @@ void BoardTools::swingHammerAt(Vec2 target) {
     Node* hammer = boardfx::createPicture("images/changzi.png");
     hammer->setPosition({595, 967});
     layer->addChild(hammer, 100, ChessLayer::TAG_HAMMER);
-    // Swing to the candy (0.5 s), a few short blows over it (about 1 s), then fade away.
+    // Swing to the candy (0.5 s), a few short blows over it (about 1 s), then fade away. With
+    // reduced motion it comes to the candy and rests there for the blows' time, unshaken.
+    if (ComfortSettings::get().reducedMotion()) {
+        hammer->runAction(Sequence::create({Spawn::create({MoveTo::create(0.5f, at), RotateTo::create(0.5f, -86.23f)}),
+                                            DelayTime::create(0.8f), FadeOut::create(0.2f), RemoveSelf::create()}));
+        return;
+    }
     hammer->runAction(Sequence::create(
         {Spawn::create({MoveTo::create(0.5f, at), RotateTo::create(0.5f, -86.23f)}),
          Spawn::create({MoveBy::create(0.2f, {18, 22}), RotateTo::create(0.2f, -60)}),

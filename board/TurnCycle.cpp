@@ -5,6 +5,7 @@
 #include "board/BoardCheck.h"
 #include "board/BoardFx.h"
 #include "board/BoardHints.h"
+#include "common/ComfortSettings.h"
 #include "board/BoardView.h"
 #include "board/CObject.h"
 #include "board/EffectPlayer.h"
@@ -113,9 +114,11 @@ void TurnCycle::settled(float dt) {
         else if (combo_ == 6) boardfx::playSound("sounds/SFX/delicious.mp3");
     }
     combo_ = 0;
-    if (!board_.hints().isShown()) {
+    // The player's hint delay (five seconds unless changed; never with hints off).
+    const int hintDelay = ComfortSettings::get().hintDelay();
+    if (!board_.hints().isShown() && hintDelay != ComfortSettings::kHintNever) {
         hintTimer_ += dt;
-        if (hintTimer_ > 5.0f) {
+        if (hintTimer_ > static_cast<float>(hintDelay)) {
             hintTimer_ = 0;
             board_.hints().show();
         }

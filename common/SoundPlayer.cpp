@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/AudioExtManager.h"
+#include "common/ComfortSettings.h"
 #include "common/SoundPreload.h"
 #include "engine/AudioEngine.h"
 #include "engine/UserDefault.h"
@@ -34,13 +35,17 @@ void SoundPlayer::resetForTests() {
     // A test's next steps may reset what the preload worker reads: let it finish first.
     SoundPreload::waitForWorkers(std::chrono::seconds(5));
     instanceSlot().reset();
+    ComfortSettings::resetForTests();  // the volumes are read again with the switches
 }
 
 SoundPlayer::SoundPlayer() {
     engine::UserDefault* store = engine::UserDefault::getInstance();
     soundOn = store->getIntegerForKey(kSoundKey, 1) == 1;
     effectOn = store->getIntegerForKey(kEffectKey, 1) == 1;
-    engine::AudioEngine::getInstance()->setEffectsVolume(1.0f);
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    const ComfortSettings& settings = ComfortSettings::get();
+    audio->setBackgroundMusicVolume(static_cast<float>(settings.musicVolume()) / ComfortSettings::kMaxVolume);
+    audio->setEffectsVolume(static_cast<float>(settings.effectVolume()) / ComfortSettings::kMaxVolume);
     SoundPreload::start();
 }
 
@@ -75,6 +80,25 @@ void SoundPlayer::closeEffect() {
     effectOn = false;
     storeSwitch(kEffectKey, false);
 }
+
+// ---- Volumes --------------------------------------------------------------------------------
+
+void SoundPlayer::setMusicVolume(int percent) {
+    ComfortSettings& settings = ComfortSettings::get();
+    settings.setMusicVolume(percent);
+    engine::AudioEngine::getInstance()->setBackgroundMusicVolume(static_cast<float>(settings.musicVolume()) /
+                                                                 ComfortSettings::kMaxVolume);
+}
+
+void SoundPlayer::setEffectVolume(int percent) {
+    ComfortSettings& settings = ComfortSettings::get();
+    settings.setEffectVolume(percent);
+    engine::AudioEngine::getInstance()->setEffectsVolume(static_cast<float>(settings.effectVolume()) /
+                                                         ComfortSettings::kMaxVolume);
+}
+
+int SoundPlayer::getMusicVolume() const { return ComfortSettings::get().musicVolume(); }
+int SoundPlayer::getEffectVolume() const { return ComfortSettings::get().effectVolume(); }
 
 // ---- Shortcut -------------------------------------------------------------------------------
 

@@ -4,7 +4,9 @@
 // "SoundKeyTY_2" and "EffectKeyTY_2" (1 on, -1 off, on when absent) and read once when the player
 // is created; switching stores the new value at once. Effects go through the effect limiter
 // (AudioExtManager), so a file sounds at most once every 120 ms. Creating the player starts the
-// preload of the effects named by the preload lists (SoundPreload).
+// preload of the effects named by the preload lists (SoundPreload). The music and effect volumes
+// (0 to 100) are the player's comfort settings (ComfortSettings), applied to the audio engine
+// when the player is created and at every change.
 //
 // Example: GC_PLAY_EFFECT("sounds/SFX/move_unused.mp3", false);
 #pragma once
@@ -15,10 +17,10 @@
 
 class SoundPlayer {
 public:
-    // The single player; the first call reads the switches, sets the effects volume to 1.0 and
-    // starts the sound preload.
+    // The single player; the first call reads the switches, sets the music and effect volumes
+    // from the comfort settings and starts the sound preload.
     static SoundPlayer* getInstance();
-    // Destroys the player so the next getInstance reads the switches again (tests).
+    // Destroys the player so the next getInstance reads the switches and volumes again (tests).
     static void resetForTests();
 
     SoundPlayer(const SoundPlayer&) = delete;
@@ -41,6 +43,13 @@ public:
     void closeEffect();
     bool isSoundOn() const { return soundOn; }
     bool isEffectOn() const { return effectOn; }
+
+    // Volumes, 0 to 100 (clamped), stored at once and heard at once, the effects already
+    // playing included.
+    void setMusicVolume(int percent);
+    void setEffectVolume(int percent);
+    int getMusicVolume() const;
+    int getEffectVolume() const;
 
     // Keys in the settings store.
     static constexpr const char* kSoundKey = "SoundKeyTY_2";

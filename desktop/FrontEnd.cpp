@@ -17,6 +17,7 @@
 #include "desktop/SdlAudioBackend.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
+#include "common/ComfortSettings.h"
 #include "common/ContentPaths.h"
 #include "common/FolderSource.h"
 #include "engine/FileUtils.h"
@@ -91,6 +92,20 @@ engine::KeyCode gameKey(const SDL_Keysym& key) {
     }
 }
 
+// The window's size in points for a size of the settings (full screen: the fitted window it
+// leaves to).
+void windowSizeFor(WindowSize size, engine::Size shape, int& width, int& height) {
+    float share = 1.0f;
+    switch (size) {
+    case WindowSize::Small: share = 0.5f; break;
+    case WindowSize::Medium: share = 0.75f; break;
+    case WindowSize::Large:
+    case WindowSize::FullScreen: share = 1.0f; break;
+    case WindowSize::Fitted: share = 4.0f; break;  // as tall as the screen allows
+    }
+    GameWindow::fittedSize(shape, share, width, height);
+}
+
 bool repeats(engine::KeyCode key) {
     return key == engine::KeyCode::KEY_TAB || key == engine::KeyCode::KEY_BACK_TAB ||
            key == engine::KeyCode::KEY_LEFT_ARROW || key == engine::KeyCode::KEY_RIGHT_ARROW ||
@@ -104,12 +119,18 @@ bool repeats(engine::KeyCode key) {
 std::string usageText() {
     return "usage: tivra [--level N] [--lang 0|1] [--seed N] [--assets DIR] [--size WxH] [--mute]\n"
            "             [--screenshot FILE [--after SECONDS]]\n"
+           "       tivra --export FILE | --import FILE\n"
            "  (no option)        the game from its home screen\n"
+           "  --export FILE      writes the player's whole progress to FILE (JSON) and ends\n"
+           "  --import FILE      replaces the player's progress with FILE's, after checking it whole;\n"
+           "                     what it replaces is kept as a progress-backup-*.json file in the\n"
+           "                     data folder. Neither opens a window; both refuse while the game runs\n"
            "  --level N          level N directly\n"
-           "  --lang 0|1         the language: 0 English, 1 Chinese (default: from LANG)\n"
+           "  --lang 0|1         the language: 0 English, 1 Chinese (default: the one chosen in\n"
+           "                     the settings, else from LANG)\n"
            "  --seed N           seeds every random source, for a replayable run\n"
            "  --assets DIR       a content folder searched before the built-in ones\n"
-           "  --size WxH         window (or screenshot) size in pixels\n"
+           "  --size WxH         window (or screenshot) size in pixels (default: the settings')\n"
            "  --mute             no sound\n"
            "  --screenshot FILE  no window: writes a PNG of the frame at --after seconds (default 1)\n"
            "  --input WHAT@T     (repeatable) tap:X,Y  drag:X,Y,DY  wheel:STEPS  back  key:NAME\n"
@@ -292,6 +313,12 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
             if (!value(options.screenshot)) return false;
         } else if (a == "--assets") {
             if (!value(options.assets)) return false;
+        } else if (a == "--export" || a == "--import") {
+            if (!value(a == "--export" ? options.exportPath : options.importPath)) return false;
+            if (!options.exportPath.empty() && !options.importPath.empty()) {
+                error = "--export and --import cannot be used together";
+                return false;
+            }
         } else if (a == "--size") {
             if (!value(v)) return false;
             int w = 0, h = 0;
@@ -429,10 +456,23 @@ int FrontEnd::runWindowed() {
         const Fit fit = options_.fit.value_or(Fit::Letterbox);
         // A window of the shape the fit shows best: the design area and its margins.
         const engine::Size shape{design.width + (fit == Fit::Letterbox ? 2 * kFitMargin : 0), design.height};
-        if (!window.open("Tivra", options_.width, options_.height, shape) || !renderer.init()) {
+        // The player's window size from the settings, unless --size asks for one.
+        const bool sizeAsked = options_.width > 0 && options_.height > 0;
+        WindowSize appliedSize = ComfortSettings::get().windowSize();
+        int openWidth = options_.width, openHeight = options_.height;
+        if (!sizeAsked) windowSizeFor(appliedSize, shape, openWidth, openHeight);
+        if (!window.open("Tivra", openWidth, openHeight, shape, !sizeAsked && appliedSize == WindowSize::FullScreen) ||
+            !renderer.init()) {
             SDL_Quit();
             return 2;
         }
+        auto reportWindow = [&](const char* when) {
+            int w = 0, h = 0;
+            window.sizeInPoints(w, h);
+            engine::logInfo("desktop", "%s: the window is %d by %d points%s", when, w, h,
+                            window.isFullScreen() ? ", full screen" : "");
+        };
+        reportWindow("opened");
         renderer.setDesignSize(design);
         renderer.setRedrawMode(options_.redraw);
         // The view fits the design size to the framebuffer and maps the mouse back onto it.
@@ -450,6 +490,34 @@ int FrontEnd::runWindowed() {
             if (w > 0 && h > 0 && (static_cast<float>(w) != view->getFrameSize().width ||
                                    static_cast<float>(h) != view->getFrameSize().height))
                 view->setFrameSize(static_cast<float>(w), static_cast<float>(h));
+        };
+        // A size chosen in the settings popup is applied at once; true when it changed the window.
+        auto followWindowSize = [&] {
+            const WindowSize wanted = ComfortSettings::get().windowSize();
+            if (wanted == appliedSize) return false;
+            int w = 0, h = 0, nowWide = 0, nowHigh = 0;
+            windowSizeFor(wanted, shape, w, h);
+            window.sizeInPoints(nowWide, nowHigh);
+            const bool grows = wanted == WindowSize::FullScreen || w > nowWide || h > nowHigh;
+            if (grows && renderer.isSoftware()) {
+                // Mesa's software rasteriser cannot follow a window that grows under it (the X
+                // server refuses its next picture): the larger window comes at the next start.
+                engine::logInfo("desktop", "the window takes its larger size at the next start");
+                appliedSize = wanted;
+                return false;
+            }
+            if (wanted == WindowSize::FullScreen) {
+                window.setFullScreen(true);
+            } else {
+                if (appliedSize == WindowSize::FullScreen) window.setFullScreen(false);
+                window.resizeTo(w, h);
+            }
+            appliedSize = wanted;
+            // The frame is drawn anew for the new size (what was kept is of the old one).
+            fitView();
+            renderer.forgetDrawnFrame();
+            reportWindow("settings");
+            return true;
         };
         // A window point (y down) in design points (y up), and back.
         auto toDesign = [&](int x, int y) {
@@ -476,6 +544,8 @@ int FrontEnd::runWindowed() {
         Placement lastPlacement;
 
         bool mouseDown = false, background = false, mustDraw = true, exposed = false, moving = true;
+        bool resizeAsked = false;
+        double resizeAskedAt = 0;
         auto last = Clock::now();
         const auto started = last;
         LoopStats figures;
@@ -546,6 +616,7 @@ int FrontEnd::runWindowed() {
                     fitView();
                     renderer.forgetDrawnFrame();
                     mustDraw = true;
+                    resizeAsked = false;
                     break;
                 default: break;
                 }
@@ -618,6 +689,15 @@ int FrontEnd::runWindowed() {
             const auto now = Clock::now();
             const double sinceStart = std::chrono::duration<double>(now - started).count();
             if (options_.runFor > 0 && sinceStart >= options_.runFor) break;
+            // A new size from the settings: nothing is drawn until the window system has made
+            // it (the drawing surface follows only then), or a quarter of a second has passed.
+            if (followWindowSize()) {
+                resizeAsked = true;
+                resizeAskedAt = sinceStart;
+                mustDraw = true;
+            }
+            if (resizeAsked && sinceStart - resizeAskedAt < 0.25) continue;
+            resizeAsked = false;
             if (options_.autoplay && sinceStart >= nextAutoplay) {
                 nextAutoplay = sinceStart + 1.5;
                 pushDrag();

@@ -15,6 +15,7 @@
 //   tivra --screenshot shot.png --after 2.5 --level 1 --seed 7
 //   tivra --screenshot map.png --after 4 --input tap:320,310@1.5 --input wheel:-3@3
 //   tivra --run-for 10 --autoplay --stats      (figures: frames, CPU, memory)
+//   tivra --export ~/tivra-progress.json        (the player's progress, to move it elsewhere)
 #pragma once
 
 #include <functional>
@@ -80,6 +81,10 @@ struct Options {
     // Letterboxed in a window, exact (the design size) for screenshots unless asked.
     std::optional<Fit> fit;
     RedrawMode redraw = RedrawMode::ChangedRegions;
+    // --export FILE / --import FILE: the player's progress written to or read from FILE, with
+    // no window; the program then ends.
+    std::string exportPath;
+    std::string importPath;
 };
 
 // Reads one --input value; false when it has not the form above.

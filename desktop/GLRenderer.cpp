@@ -270,8 +270,11 @@ bool GLRenderer::init() {
         [](const std::vector<uint8_t>& file, const std::string& name, std::vector<uint8_t>& rgba, int& w, int& h) {
             return decodePng(file.data(), file.size(), name, rgba, w, h);
         });
-    engine::logInfo("desktop", "drawing with %s (%s)", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-                    reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string rasteriser = name ? name : "";
+    software_ = rasteriser.find("llvmpipe") != std::string::npos || rasteriser.find("softpipe") != std::string::npos ||
+                rasteriser.find("swrast") != std::string::npos;
+    engine::logInfo("desktop", "drawing with %s (%s)", rasteriser.c_str(), reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     return true;
 }
 

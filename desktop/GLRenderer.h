@@ -84,6 +84,8 @@ public:
     // Compiles the shaders and makes the first atlas page; false (logged) when the context
     // cannot. Call with the context current.
     bool init();
+    // Whether the context draws with Mesa's software rasteriser (known after init).
+    bool isSoftware() const { return software_; }
     // The design size the tree is drawn in (640 by 1136 by default).
     void setDesignSize(engine::Size size);
     // What the design area shows where nothing is drawn, and the backdrop around it.
@@ -218,6 +220,7 @@ private:
     Placement placement_;
     Bounds cullBounds_;
     bool ready_ = false;
+    bool software_ = false;
     bool canBlit_ = false;    // OpenGL ES 3: framebuffer rectangles copy without shading
     unsigned target_ = 0;     // the framebuffer being drawn into
     uint32_t uploads_ = 0;  // texture uploads so far: each gets its own version

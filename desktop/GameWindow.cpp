@@ -28,15 +28,39 @@ GameWindow::~GameWindow() {
     if (window_) SDL_DestroyWindow(window_);
 }
 
-bool GameWindow::open(const std::string& title, int width, int height, engine::Size designSize) {
-    if (width <= 0 || height <= 0) {
-        // The design shape at the largest size that fits the screen's usable area, at most 1:1.
-        SDL_Rect usable{0, 0, 640, 1136};
-        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 640, 1136};
-        float scale = std::min({1.0f, (usable.w - 40) / designSize.width, (usable.h - 60) / designSize.height});
-        scale = std::max(scale, 0.25f);
-        width = static_cast<int>(designSize.width * scale);
-        height = static_cast<int>(designSize.height * scale);
+void GameWindow::fittedSize(engine::Size designSize, float share, int& width, int& height) {
+    SDL_Rect usable{0, 0, 640, 1136};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 640, 1136};
+    float scale = std::min({share, (usable.w - 40) / designSize.width, (usable.h - 60) / designSize.height});
+    scale = std::max(scale, 0.25f);
+    width = static_cast<int>(designSize.width * scale);
+    height = static_cast<int>(designSize.height * scale);
+}
+
+void GameWindow::setFullScreen(bool on) {
+    if (window_ && SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        engine::logWarn("desktop", "cannot %s full screen: %s", on ? "go" : "leave", SDL_GetError());
+}
+
+bool GameWindow::isFullScreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void GameWindow::resizeTo(int width, int height) {
+    if (!window_ || width <= 0 || height <= 0) return;
+    SDL_SetWindowSize(window_, width, height);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+bool GameWindow::open(const std::string& title, int width, int height, engine::Size designSize, bool fullScreen) {
+    // The design shape at the largest size that fits the screen's usable area, at most 1:1.
+    if (width <= 0 || height <= 0) fittedSize(designSize, 1.0f, width, height);
+    // Full screen from the start at the screen's own size, so the window never grows under its
+    // context (which a software rasteriser does not follow).
+    SDL_Rect screen{0, 0, 0, 0};
+    if (fullScreen && SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0) {
+        width = screen.w;
+        height = screen.h;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -44,7 +68,8 @@ bool GameWindow::open(const std::string& title, int width, int height, engine::S
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                   (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) {
         engine::logError("desktop", "cannot open a window: %s", SDL_GetError());
         return false;

@@ -28,8 +28,8 @@ public:
 
     // Opens a resizable window of `width` by `height` points (0: the design size's shape,
     // fitted to the screen) with a current context with a stencil buffer; false (logged) when
-    // it cannot.
-    bool open(const std::string& title, int width, int height, engine::Size designSize);
+    // it cannot. `fullScreen` makes it cover the screen from the start.
+    bool open(const std::string& title, int width, int height, engine::Size designSize, bool fullScreen = false);
     // Size in points (what mouse events use) and in pixels (what the framebuffer has).
     void sizeInPoints(int& width, int& height) const;
     void sizeInPixels(int& width, int& height) const;
@@ -38,6 +38,15 @@ public:
     engine::Vec2 pixelToPoint(float x, float y) const;
     void swap();
     unsigned windowId() const;
+
+    // `designSize` times `share`, made smaller (its shape kept) until it fits the screen's usable
+    // area, in points.
+    static void fittedSize(engine::Size designSize, float share, int& width, int& height);
+    // Full screen (the desktop's size, no mode change) or back to a window.
+    void setFullScreen(bool on);
+    bool isFullScreen() const;
+    // A window of `width` by `height` points, centred on the screen.
+    void resizeTo(int width, int height);
 
     // Whether presenting leaves the back buffer as it was drawn (no swap).
     bool keepsBackBuffer() const { return copySubBuffer_ != nullptr; }

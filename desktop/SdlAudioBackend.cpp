@@ -97,6 +97,8 @@ void SdlAudioBackend::pauseMusic() { Mix_PauseMusic(); }
 void SdlAudioBackend::resumeMusic() { Mix_ResumeMusic(); }
 void SdlAudioBackend::setMusicVolume(float volume) { Mix_VolumeMusic(mixVolume(volume)); }
 
+void SdlAudioBackend::setEffectsVolume(float volume) { Mix_Volume(-1, mixVolume(volume)); }
+
 void SdlAudioBackend::playEffect(unsigned id, const std::string& fullPath, bool loop, float volume) {
     Mix_Chunk* chunk = chunkFor(fullPath);
     if (!chunk) return;

@@ -27,6 +27,7 @@ public:
     void pauseMusic() override {}
     void resumeMusic() override {}
     void setMusicVolume(float) override {}
+    void setEffectsVolume(float) override {}
     void playEffect(unsigned, const std::string&, bool, float) override {}
     void stopEffect(unsigned) override {}
     void stopAllEffects() override {}
@@ -46,6 +47,7 @@ public:
     void pauseMusic() override;
     void resumeMusic() override;
     void setMusicVolume(float volume) override;
+    void setEffectsVolume(float volume) override;
     void playEffect(unsigned id, const std::string& fullPath, bool loop, float volume) override;
     void stopEffect(unsigned id) override;
     void stopAllEffects() override;

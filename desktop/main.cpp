@@ -8,10 +8,12 @@
 #include "app/AppDelegate.h"
 #include "desktop/DemoPlay.h"
 #include "desktop/FrontEnd.h"
+#include "engine/Log.h"
 #include "engine/UserDefault.h"
 #include "desktop/GameScene.h"
 #include "kerapo/ServiceAddresses.h"
 #include "platform/DesktopPlatform.h"
+#include "player/ProgressTransfer.h"
 
 namespace {
 
@@ -47,8 +49,18 @@ int main(int argc, char** argv) {
     // One game per player's folder: a second one says so and does not start.
     engine::UserDefault* store = engine::UserDefault::getInstance();
     if (store->getLoadState() == engine::UserDefault::LoadState::InUse) {
-        std::fprintf(stderr, "tivra: the game is already running (%s)\n", store->getSaveProblem().c_str());
+        std::fprintf(stderr, "tivra: the game is already running (%s)%s\n", store->getSaveProblem().c_str(),
+                     options.exportPath.empty() && options.importPath.empty() ? "" : "; close it first");
         return 1;
+    }
+    // Moving the progress needs no window, no content and no services.
+    if (!options.exportPath.empty() || !options.importPath.empty()) {
+        engine::setLogLevel(engine::LogPriority::Error);  // the outcome is said below, once
+        const ProgressTransfer::Result result = options.exportPath.empty()
+                                                    ? ProgressTransfer::importFrom(options.importPath)
+                                                    : ProgressTransfer::exportTo(options.exportPath);
+        std::fprintf(result.ok ? stdout : stderr, "tivra: %s\n", result.message.c_str());
+        return result.ok ? 0 : 1;
     }
     desktop::FrontEnd frontEnd(options);
     // The phone's side of the game, on the desktop: device values, pages, analytics, ads.

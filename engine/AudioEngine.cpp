@@ -17,7 +17,13 @@ void AudioEngine::resetForTests() {
     gInstance = nullptr;
 }
 
-void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
+void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
+    backend_ = std::move(backend);
+    if (backend_) {
+        backend_->setMusicVolume(musicVolume_);
+        backend_->setEffectsVolume(effectsVolume_);
+    }
+}
 
 std::string AudioEngine::resolve(const std::string& file) const {
     return FileUtils::getInstance()->fullPathForFilename(file);
@@ -52,6 +58,11 @@ void AudioEngine::resumeBackgroundMusic() {
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     musicVolume_ = volume;
     if (backend_) backend_->setMusicVolume(volume);
+}
+
+void AudioEngine::setEffectsVolume(float volume) {
+    effectsVolume_ = volume;
+    if (backend_) backend_->setEffectsVolume(volume);
 }
 
 unsigned AudioEngine::playEffect(const std::string& file, bool loop) {

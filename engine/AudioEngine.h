@@ -22,6 +22,8 @@ public:
     virtual void pauseMusic() = 0;
     virtual void resumeMusic() = 0;
     virtual void setMusicVolume(float volume) = 0;
+    // The volume of every effect from now on, those playing included (0 to 1).
+    virtual void setEffectsVolume(float volume) = 0;
     // Starts an effect under the engine's id.
     virtual void playEffect(unsigned id, const std::string& fullPath, bool loop, float volume) = 0;
     virtual void stopEffect(unsigned id) = 0;
@@ -42,7 +44,8 @@ public:
     // Drops the backend and the listener and restarts the ids (tests).
     static void resetForTests();
 
-    // Takes ownership of `backend`; null returns to silence.
+    // Takes ownership of `backend` and gives it the music and effect volumes; null returns to
+    // silence.
     void setBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend* getBackend() const { return backend_.get(); }
     void setPlayListener(AudioPlayListener listener) { listener_ = std::move(listener); }
@@ -61,7 +64,8 @@ public:
     unsigned playEffect(const std::string& file, bool loop = false);
     void stopEffect(unsigned id);
     void stopAllEffects();
-    void setEffectsVolume(float volume) { effectsVolume_ = volume; }
+    // Heard at once, by the effects already playing too.
+    void setEffectsVolume(float volume);
     float getEffectsVolume() const { return effectsVolume_; }
     void preloadEffect(const std::string& file);
 

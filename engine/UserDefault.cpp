@@ -213,6 +213,13 @@ void UserDefault::setFloatForKey(const std::string& key, float value) { values_[
 void UserDefault::setDoubleForKey(const std::string& key, double value) { values_[key] = numberText(value); }
 void UserDefault::setStringForKey(const std::string& key, const std::string& value) { values_[key] = value; }
 
+std::vector<std::string> UserDefault::getKeys() const {
+    std::vector<std::string> keys;
+    keys.reserve(values_.size());
+    for (const auto& entry : values_) keys.push_back(entry.first);
+    return keys;
+}
+
 void UserDefault::deleteValueForKey(const std::string& key) { values_.erase(key); }
 
 bool UserDefault::flush() {

@@ -27,6 +27,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace tinyxml2 {
 class XMLElement;
@@ -72,6 +73,8 @@ public:
     void setStringForKey(const std::string& key, const std::string& value);
 
     bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
+    // Every key held, in sorted order.
+    std::vector<std::string> getKeys() const;
     // Forgets the key (the file loses it at the next flush).
     void deleteValueForKey(const std::string& key);
     // Writes every value to the file atomically. False (and a log line) when it could not, or

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/ComfortSettings.h"
 #include "common/ScreenRoutes.h"
 #include "common/SoundPlayer.h"
 #include "engine/Action.h"
@@ -44,6 +45,8 @@ void show(ui::Widget* widget, bool on) {
 }
 
 Action* wobbleForever() {
+    // With reduced motion the button stands still (the action only waits).
+    if (ComfortSettings::get().reducedMotion()) return RepeatForever::create(DelayTime::create(1.5f));
     return RepeatForever::create(Sequence::create({RotateTo::create(0.1f, -10), RotateTo::create(0.1f, 10),
                                                    RotateTo::create(0.1f, -10), RotateTo::create(0.1f, 10),
                                                    RotateTo::create(0.1f, 0), DelayTime::create(1.5f)}));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "board/MapsLoader.h"
+#include "common/ComfortSettings.h"
 #include "common/LoadingLayer.h"
 #include "common/MainLayer.h"
 #include "common/SoundPlayer.h"
@@ -166,8 +167,9 @@ void LeverPlayLayer::flyEnergy() {
     heart->setPosition({60, 50});
     addChild(heart, 10, "energy_flight");
     const std::vector<Vec2> path = {{60, 50}, {198, 402}, {333, 492}};
+    const float flight = ComfortSettings::get().flightSeconds(1.2f);
     heart->runAction(Sequence::create({
-        Spawn::create({CardinalSplineTo::create(1.2f, path, 0), ScaleTo::create(1.2f, 1.0f)}),
+        Spawn::create({CardinalSplineTo::create(flight, path, 0), ScaleTo::create(flight, 1.0f)}),
         CallFunc::create([this] {
             ArmatureDataManager::getInstance()->addArmatureFileInfo(kEnergyArmature);
             Armature* burst = Armature::create("UI_tili");

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/ComfortSettings.h"
 #include "common/LoadingLayer.h"
 #include "common/SoundPlayer.h"
 #include "engine/Action.h"
@@ -206,7 +207,8 @@ void LeversCopyDlic::_moveToNewLevel() {
         marker_->stopAllActions();
         marker_->setPosition(levelPlace(from) + engine::Vec2(-10, 80));
         marker_->runAction(engine::Sequence::create(
-            {engine::MoveTo::create(1.0f, levelPlace(next) + engine::Vec2(-10, 80)), engine::DelayTime::create(0.4f),
+            {engine::MoveTo::create(ComfortSettings::get().flightSeconds(1.0f), levelPlace(next) + engine::Vec2(-10, 80)),
+             engine::DelayTime::create(0.4f),
              engine::CallFunc::create([this, next, user] {
                  user->setCopyDlicCurLever(next);
                  user->saveUserInfo();

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "board/MapsLoader.h"
+#include "common/ComfortSettings.h"
 #include "common/LoadingLayer.h"
 #include "common/SoundPlayer.h"
 #include "common/Toast.h"
@@ -422,7 +423,7 @@ void LeversMain::walkMarker() {
     const Vec2 to = LeverPositions::leverPoint(newest - 1) + Vec2(-10, 60);
     marker_->stopAllActions();
     marker_->setPosition(from);
-    marker_->runAction(Sequence::create({MoveTo::create(1.0f, to), CallFunc::create([this] {
+    marker_->runAction(Sequence::create({MoveTo::create(ComfortSettings::get().flightSeconds(1.0f), to), CallFunc::create([this] {
                                              marker_->runAction(bobForever());
                                              addLeverPlayLayer();
                                          })}));
@@ -530,12 +531,21 @@ void LeversMain::levelUnlockCallback(const _UnlockInfo& info) {
             addLeverPlayLayer();
         };
     }
-    icon->runAction(Spawn::create({
-        Sequence::create({DelayTime::create(0.2f), EaseIn::create(MoveTo::create(0.7f, target), 2.0f),
-                          DelayTime::create(0.2f)}),
-        Sequence::create({DelayTime::create(0.2f), ScaleTo::create(0.3f, 2.52f), ScaleTo::create(0.4f, 1.8f),
-                          CallFunc::create(followUp), RemoveSelf::create()}),
-    }));
+    // With reduced motion the icon flies in a shorter time and does not swell on the way.
+    const ComfortSettings& comfort = ComfortSettings::get();
+    if (comfort.reducedMotion()) {
+        const float flight = comfort.flightSeconds(0.7f);
+        icon->setScale(1.8f);
+        icon->runAction(Sequence::create({EaseIn::create(MoveTo::create(flight, target), 2.0f), DelayTime::create(0.2f),
+                                          CallFunc::create(followUp), RemoveSelf::create()}));
+    } else {
+        icon->runAction(Spawn::create({
+            Sequence::create({DelayTime::create(0.2f), EaseIn::create(MoveTo::create(0.7f, target), 2.0f),
+                              DelayTime::create(0.2f)}),
+            Sequence::create({DelayTime::create(0.2f), ScaleTo::create(0.3f, 2.52f), ScaleTo::create(0.4f, 1.8f),
+                              CallFunc::create(followUp), RemoveSelf::create()}),
+        }));
+    }
     if (bubble != nullptr) {
         bubbleByLevel_.erase(info.lever);
         bubble->removeFromParent();

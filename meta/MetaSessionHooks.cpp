@@ -8,6 +8,7 @@
 #include "meta/OutMovesCpoyDlicLayer.h"
 #include "meta/RewardLayer.h"
 #include "meta/RotaryResultLayer.h"
+#include "meta/SettingsLayer.h"
 #include "player/ConfigManage.h"
 #include "session/GameMain.h"
 
@@ -27,6 +28,7 @@ void MetaSessionHooks::install() {
     hooks.challengeOutMoves = [](GameMain* game, int level) -> engine::Node* {
         return OutMovesCpoyDlicLayer::create(level, [game] { game->addGameFailed(); });
     };
+    hooks.settingsPanel = [](GameMain*) -> engine::Node* { return SettingsLayer::create(); };
     hooks.levelCompleted = [](int level) { ConfigManage::getInstance()->getTaskNovice().completeOneLevel(level); };
     LeversCopyDlic::registerRoute();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/ComfortSettings.h"
 #include "common/SoundPlayer.h"
 #include "engine/Action.h"
 #include "engine/ActionInterval.h"
@@ -170,7 +171,8 @@ void RotaryLayer::blinkLights(float interval) {
         a->setVisible(!first);
         b->setVisible(first);
     };
-    schedule(flip, interval, kLightsKey);
+    // With reduced motion the lamps never blink faster than three times a second.
+    schedule(flip, ComfortSettings::get().blinkInterval(interval), kLightsKey);
 }
 
 void RotaryLayer::onClickStart() {

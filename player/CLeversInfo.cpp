@@ -118,6 +118,12 @@ void CLeversInfo::extendTo(int count) {
     }
 }
 
+void CLeversInfo::reload() {
+    items_.clear();
+    init();
+    extendTo(levelCount());
+}
+
 bool CLeversInfo::saveLeverList() {
     stageLeverList();
     if (!kerapo::UserDefault::getInstance()->flush()) {

@@ -53,6 +53,9 @@ public:
     const std::vector<LeverInfo>& items() const { return items_; }
     // Appends fresh records for the levels from size() + 1 up to `count`.
     void extendTo(int count);
+    // Loads the list again in place (an absent record leaves it empty) and extends it to the
+    // level count; not saved. Used after the progress was imported into the store.
+    void reload();
 
     CLeversInfo(const CLeversInfo&) = delete;
     CLeversInfo& operator=(const CLeversInfo&) = delete;

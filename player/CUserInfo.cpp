@@ -162,6 +162,44 @@ void CUserInfo::init() {
     initCopyInfo();
 }
 
+void CUserInfo::reload() {
+    CUserInfo fresh;  // the new-profile values
+    maxEnergys_ = fresh.maxEnergys_;
+    allFullEnergy_ = fresh.allFullEnergy_;
+    energys_ = fresh.energys_;
+    coins_ = fresh.coins_;
+    highscore_ = fresh.highscore_;
+    wins_ = fresh.wins_;
+    plays_ = fresh.plays_;
+    stars_ = fresh.stars_;
+    unlocks_ = fresh.unlocks_;
+    energySeconds_ = fresh.energySeconds_;
+    endMills_ = fresh.endMills_;
+    freegetSegment_ = fresh.freegetSegment_;
+    musicEnable_ = fresh.musicEnable_;
+    videoPlayCount_ = fresh.videoPlayCount_;
+    videoPlayFreeCount_ = fresh.videoPlayFreeCount_;
+    oneDayFullEnergy_ = fresh.oneDayFullEnergy_;
+    secondFullEnergyLeft_ = fresh.secondFullEnergyLeft_;
+    secondTaskGift_ = fresh.secondTaskGift_;
+    copyDlicPlayCount_ = fresh.copyDlicPlayCount_;
+    copyDlicPassed_ = fresh.copyDlicPassed_;
+    copyDlicShareCount_ = fresh.copyDlicShareCount_;
+    tools_ = fresh.tools_;
+    username_ = fresh.username_;
+    nickname_ = fresh.nickname_;
+    rankname_ = fresh.rankname_;
+    contiousLoginDay_ = fresh.contiousLoginDay_;
+    tempCoins_ = fresh.tempCoins_;
+    tempTools_ = fresh.tempTools_;
+    isUnlockNewLever_ = fresh.isUnlockNewLever_;
+    copyDlicCurLever_ = fresh.copyDlicCurLever_;
+    init();
+    post(MSG_CHANGE_COIN);
+    post(MSG_CHANGE_ENERGY);
+    post(MSG_CHANGE_TOOL);
+}
+
 bool CUserInfo::saveUserInfo() {
     stageUserInfo();
     if (!kerapo::UserDefault::getInstance()->flush()) {

@@ -51,6 +51,10 @@ public:
 
     // Loads the record, catches up the clocks and runs the challenge daily check.
     void init();
+    // Loads the profile again, as a new instance would (new-profile values, then the record),
+    // in place: the temporary rewards and the new-level flag start again too, and every change
+    // notification is posted. Used after the progress was imported into the store.
+    void reload();
     // Writes the whole profile (with "endMills" set to now). False when the store could not
     // write it to the disk.
     bool saveUserInfo();

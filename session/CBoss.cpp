@@ -4,6 +4,7 @@
 
 #include "board/Candy.h"
 #include "board/ChessLayer.h"
+#include "common/ComfortSettings.h"
 #include "common/SoundPlayer.h"
 #include "engine/Action.h"
 #include "engine/ActionInstant.h"
@@ -289,10 +290,13 @@ void CBoss::throwOne(int skill, Candy* target) {
         candy->retain();  // released by the board
         board->onPlaceObject(picture, candy);
     });
+    // With reduced motion the object flies quicker and does not spin.
+    const ComfortSettings& comfort = ComfortSettings::get();
+    const float flight = comfort.flightSeconds(0.6f);
     picture->runAction(engine::Sequence::create(
         {engine::DelayTime::create(0.1f),
-         engine::Spawn::create({engine::ScaleTo::create(0.6f, 1.0f), engine::MoveTo::create(0.6f, end),
-                                engine::RotateBy::create(0.6f, -180)}),
+         engine::Spawn::create({engine::ScaleTo::create(flight, 1.0f), engine::MoveTo::create(flight, end),
+                                engine::RotateBy::create(flight, comfort.reducedMotion() ? 0.0f : -180.0f)}),
          land, engine::RemoveSelf::create()}));
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "board/ChessLayer.h"
+#include "common/ComfortSettings.h"
 #include "common/SoundPlayer.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
@@ -328,6 +329,14 @@ void GameMain::showStartBanner() {
     banner->addChild(words);
     banner->setPosition(win.width / 2 + win.width, win.height / 2);
     addChild(banner, 2, TAG_START_BANNER);
+    if (ComfortSettings::get().reducedMotion()) {
+        // With reduced motion the banner stands in the middle instead of sweeping across, for
+        // the same two seconds.
+        banner->setPosition(win.width / 2, win.height / 2);
+        banner->runAction(Sequence::create({DelayTime::create(2.0f), CallFunc::create([this] { startPlay(); }),
+                                            RemoveSelf::create()}));
+        return;
+    }
     banner->runAction(Sequence::create({
         EaseExponentialOut::create(MoveBy::create(0.5f, {-win.width, 0})),
         DelayTime::create(1.0f),

@@ -87,6 +87,8 @@ struct SessionHooks {
     std::function<int()> giftVideoRewardType;
     // The out-of-moves offer of a challenge level (the normal panel without one).
     std::function<engine::Node*(class GameMain* game, int level)> challengeOutMoves;
+    // The settings popup, opened from the pause panel over it. Null: the panel has no settings.
+    std::function<engine::Node*(class GameMain* game)> settingsPanel;
     // A normal level was won (the novice tasks count it).
     std::function<void(int level)> levelCompleted;
     // Watchers for tools: the end-of-step decision with its outcome, and the characters and the

@@ -7,6 +7,7 @@
 #include "board/CBox.h"
 #include "board/ChessGeometry.h"
 #include "board/ChessLayer.h"
+#include "common/ComfortSettings.h"
 #include "common/ScreenRoutes.h"
 #include "common/SoundPlayer.h"
 #include "common/Strings.h"
@@ -158,7 +159,8 @@ void GameMain::addStarFlight(InPos cell, int effect) {
     const Vec2 to = convertToNodeSpace(board->convertToWorldSpace(geometry::cellCorner(cell) + Vec2(35, 35)));
     const Vec2 d = to - from;
     star->setRotation(-std::atan2(d.y, d.x) * 180.0f / 3.14159265f);
-    star->runAction(Sequence::create({EaseOut::create(MoveTo::create(0.5f, to), 2.0f), CallFunc::create([this, cell, effect] {
+    const float flight = ComfortSettings::get().flightSeconds(0.5f);
+    star->runAction(Sequence::create({EaseOut::create(MoveTo::create(flight, to), 2.0f), CallFunc::create([this, cell, effect] {
                                           if (CBox* box = board->getBoxOf(cell)) {
                                               box->setEffectType(static_cast<E_EFFECT_TYPE>(effect), CRASH_FOUR_LINE);
                                           }

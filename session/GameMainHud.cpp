@@ -5,6 +5,7 @@
 #include "board/CObject.h"
 #include "board/Candy.h"
 #include "board/ChessLayer.h"
+#include "common/ComfortSettings.h"
 #include "common/SoundPlayer.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
@@ -230,9 +231,11 @@ void GameMain::flyToGoal(const Flight& flight) {
 
     const Vec2 start = piece->getPosition();
     const Vec2 bend = start + Vec2(50, 50);
-    const float duration = (target - bend).length() / 500.0f + 0.1f;
-    std::vector<FiniteTimeAction*> together = {CardinalSplineTo::create(duration, {start, bend, target}, 0),
-                                               RotateBy::create(duration, -360)};
+    // With reduced motion the piece flies there quicker and does not spin.
+    const ComfortSettings& comfort = ComfortSettings::get();
+    const float duration = comfort.flightSeconds((target - bend).length() / 500.0f + 0.1f);
+    std::vector<FiniteTimeAction*> together = {CardinalSplineTo::create(duration, {start, bend, target}, 0)};
+    if (!comfort.reducedMotion()) together.push_back(RotateBy::create(duration, -360));
     if (isBossLevel()) {
         if (!(boss && (boss->getState() == BOSS_DEAD || boss->getState() == BOSS_WON))) {
             together.push_back(ScaleTo::create(duration, 0.5f));

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/SoundPlayer.h"
 #include "engine/UIHelper.h"
 #include "engine/UILayout.h"
 #include "player/ConfigManage.h"
@@ -22,6 +23,8 @@ constexpr const char* kFallback = R"({"root": {"type": "Panel", "name": "Panel_r
      "scale9": true, "position": [320, 560]},
     {"type": "Button", "name": "Button_back", "normal": "common/button.png", "title": "Map", "size": [260, 80],
      "scale9": true, "position": [320, 460]},
+    {"type": "Button", "name": "Button_settings", "normal": "common/button.png", "title": "Settings", "size": [260, 80],
+     "scale9": true, "position": [320, 360]},
     {"type": "Button", "name": "Button_Close", "normal": "common/button.png", "title": "X", "position": [560, 800]}]}})";
 
 }  // namespace
@@ -48,6 +51,17 @@ bool GamePauseLayer::init(int lever) {
     bind("Button_back", "8", 2, &GamePauseLayer::onBack);
     bind("Button_resume", "9", 3, &GamePauseLayer::onResume);
     bind("Button_Close", "9", 3, &GamePauseLayer::onResume);
+    // The settings popup opens over the panel; the level stays paused under both.
+    if (ui::Widget* settings = Helper::seekWidgetByName(layoutRoot, "Button_settings")) {
+        if (SessionHooks::get().settingsPanel) {
+            settings->addTouchEventListener([this](Ref*, ui::TouchEventType type) {
+                if (type == ui::TouchEventType::ENDED) onSettings();
+            });
+        } else {
+            settings->setVisible(false);
+            settings->setEnabled(false);
+        }
+    }
     if (game && game->getLeversMode() == LEVERS_MODE_CHALLENGE) {
         if (ui::Widget* restart = Helper::seekWidgetByName(layoutRoot, "Button_restart")) {
             restart->setVisible(false);
@@ -80,6 +94,12 @@ void GamePauseLayer::onBack() {
     SessionServices::get()->open("choose_level");
     game->goBackLever(level, false, false);
     removeFromParent();
+}
+
+void GamePauseLayer::onSettings() {
+    GC_PLAY_EFFECT("sounds/tap.mp3", false);
+    if (!game || game->getChildByTag(kSettingsTag)) return;
+    if (Node* popup = SessionHooks::get().settingsPanel(game)) game->addChild(popup, getLocalZOrder() + 1, kSettingsTag);
 }
 
 void GamePauseLayer::onResume() {

@@ -1,6 +1,7 @@
 // GamePauseLayer: the pause panel: restart (not in a challenge), back to the map, resume.
 // Each button reports itself as an item used (7, 8, 9) and as "stop_1" to "stop_3" under the
-// level's key ("level_12", "level_delicious_3").
+// level's key ("level_12", "level_delicious_3"). "Button_settings" opens the settings popup over
+// the panel (SessionHooks::settingsPanel), on the game screen with tag kSettingsTag.
 #pragma once
 
 #include <string>
@@ -14,6 +15,8 @@ class Layout;
 
 class GamePauseLayer : public engine::Layer {
 public:
+    // The tag of the settings popup on the game screen.
+    static constexpr int kSettingsTag = 18;
     // The panel for `level` of `game`; null when it cannot be made.
     static GamePauseLayer* create(GameMain* game, int level);
     using engine::Layer::init;
@@ -27,6 +30,7 @@ private:
     void onRestart();
     void onBack();
     void onResume();
+    void onSettings();
 
     GameMain* game = nullptr;
     engine::ui::Layout* layoutRoot = nullptr;

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "common/ComfortSettings.h"
 #include "common/SoundPlayer.h"
 #include "engine/Action.h"
 #include "engine/ActionInterval.h"
@@ -39,6 +40,8 @@ ui::Layout* UITips::loadLayout(const std::string& file, const char* fallback) {
 void UITips::resetForTests() { failedLayouts().clear(); }
 
 FiniteTimeAction* UITips::getOpenAction(float scale) {
+    // With reduced motion the popup grows to its size without overshooting and settling.
+    if (ComfortSettings::get().reducedMotion()) return ScaleTo::create(0.15f, scale);
     return Sequence::create({ScaleTo::create(0.2f, 1.1f * scale), ScaleTo::create(0.17f, 0.98f * scale), ScaleTo::create(0.16f, scale)});
 }
 
@@ -47,6 +50,7 @@ FiniteTimeAction* UITips::getDelayOpenAction() {
 }
 
 FiniteTimeAction* UITips::getCloseAction() {
+    if (ComfortSettings::get().reducedMotion()) return ScaleTo::create(0.2f, 0.5f);
     return Sequence::create({ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.17f, 0.5f)});
 }
 
@@ -62,6 +66,8 @@ void UITips::widgetRunOpenAction(Node* layout) {
 }
 
 FiniteTimeAction* UITips::getNormalBtnAction(float s) {
+    // With reduced motion the button stands still (the action only waits).
+    if (ComfortSettings::get().reducedMotion()) return RepeatForever::create(DelayTime::create(1.0f));
     return RepeatForever::create(Sequence::create({ScaleTo::create(0.3f, 1.03f * s, 0.94f * s), ScaleTo::create(0.3f, s, s)}));
 }
 

@@ -1,8 +1,11 @@
 // The board as nodes on the headless engine: layout and lookups, clearing, pieces next to a
 // match, paper candies, the turn cycle's pause, hints, tools and the shuffle.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -14,10 +17,12 @@
 #include "board/ChessGeometry.h"
 #include "board/ChessHandlerDelegate.h"
 #include "board/ChessLayer.h"
+#include "common/ComfortSettings.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/UserDefault.h"
 #include "tests/board/BoardFixture.h"
 
 using namespace boardtest;
@@ -231,6 +236,44 @@ TEST_F(BoardTest, HintAfterFiveIdleSecondsButNotDuringATutorial) {
     EXPECT_TRUE(board->isHintShown());
     board->setState(ChessLayer::STATE_LOCKED);
     EXPECT_FALSE(board->isHintShown());
+}
+
+TEST_F(BoardTest, HintWaitsForThePlayersDelayOrNeverComes) {
+    // A folder of the test's own: the data folder is locked by whoever uses it.
+    const std::string folder = "/tmp/tivra_hint_delay_" + std::to_string(getpid());
+    std::filesystem::create_directories(folder);
+    const std::string store = folder + "/settings.xml";
+    engine::UserDefault::setFilePath(store);
+    struct Case {
+        int delay;
+        float quiet;  // idle seconds with no hint yet
+        float shown;  // idle seconds by which it shows (0: never, checked after a minute)
+    };
+    for (const Case c : {Case{10, 9.5f, 10.5f}, Case{3, 2.5f, 3.5f}, Case{ComfortSettings::kHintNever, 60, 0}}) {
+        SCOPED_TRACE(c.delay);
+        std::remove(store.c_str());
+        engine::UserDefault::resetForTests();
+        ComfortSettings::resetForTests();
+        ComfortSettings::get().setHintDelay(c.delay);
+        auto rows = quietRows();
+        setCell(rows, 0, 0, "c2");
+        setCell(rows, 1, 0, "c2");
+        setCell(rows, 2, 1, "c2");
+        board->removeFromParent();
+        board = ChessLayer::create();
+        director->getRunningScene()->addChild(board);
+        load(rows);
+        board->onStart();
+        director->advance(c.quiet);
+        EXPECT_FALSE(board->isHintShown());
+        if (c.shown > 0) {
+            director->advance(c.shown - c.quiet);
+            EXPECT_TRUE(board->isHintShown());
+        }
+    }
+    ComfortSettings::resetForTests();
+    engine::UserDefault::resetForTests();
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(BoardTest, ToolsArmOnceAndRefuseWhileLocked) {

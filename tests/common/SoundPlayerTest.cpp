@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -18,12 +19,18 @@ namespace {
 // Remembers what the audio engine was asked to start and stop.
 class RecordingBackend : public engine::AudioBackend {
 public:
-    explicit RecordingBackend(std::vector<unsigned>* stopped) : stopped_(stopped) {}
+    explicit RecordingBackend(std::vector<unsigned>* stopped, float* music = nullptr, float* effects = nullptr)
+        : stopped_(stopped), music_(music), effects_(effects) {}
     void playMusic(const std::string&, bool) override {}
     void stopMusic() override {}
     void pauseMusic() override {}
     void resumeMusic() override {}
-    void setMusicVolume(float) override {}
+    void setMusicVolume(float v) override {
+        if (music_) *music_ = v;
+    }
+    void setEffectsVolume(float v) override {
+        if (effects_) *effects_ = v;
+    }
     void playEffect(unsigned, const std::string&, bool, float) override {}
     void stopEffect(unsigned id) override { stopped_->push_back(id); }
     void stopAllEffects() override {}
@@ -33,13 +40,18 @@ public:
 
 private:
     std::vector<unsigned>* stopped_;
+    float* music_;
+    float* effects_;
 };
 
 class SoundPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        storePath_ = "/tmp/tivra_sound_" + std::to_string(getpid()) + ".xml";
-        std::remove(storePath_.c_str());
+        // A folder of the test's own: the data folder is locked by whoever uses it.
+        folder_ = "/tmp/tivra_sound_" + std::to_string(getpid());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        storePath_ = folder_ + "/settings.xml";
         engine::UserDefault::setFilePath(storePath_);
         engine::UserDefault::resetForTests();
         engine::AudioEngine::resetForTests();
@@ -56,9 +68,10 @@ protected:
         AudioExtManager::resetForTests();
         engine::AudioEngine::resetForTests();
         engine::UserDefault::resetForTests();
-        std::remove(storePath_.c_str());
+        std::filesystem::remove_all(folder_);
     }
 
+    std::string folder_;
     std::string storePath_;
     int64_t now_ = 0;
     std::vector<std::string> effects_;
@@ -164,6 +177,35 @@ TEST_F(SoundPlayerTest, SwitchesArePersistedAndReadAtCreation) {
     EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("SoundKeyTY_2", 0), 1);
     EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("EffectKeyTY_2", 0), 1);
     EXPECT_GT(player->play("sounds/SFX/a.mp3", false), 0);
+}
+
+TEST_F(SoundPlayerTest, VolumesAreHeardAtOnceKeptApartAndReadAtTheNextLaunch) {
+    std::vector<unsigned> stopped;
+    float music = -1, effects = -1;
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    SoundPlayer* player = SoundPlayer::getInstance();
+    audio->setBackend(std::make_unique<RecordingBackend>(&stopped, &music, &effects));
+    EXPECT_FLOAT_EQ(music, 1.0f);  // a new backend hears the volumes there are
+    EXPECT_FLOAT_EQ(effects, 1.0f);
+    player->setMusicVolume(30);
+    EXPECT_FLOAT_EQ(music, 0.3f);
+    EXPECT_FLOAT_EQ(effects, 1.0f);  // the other one stays
+    player->setEffectVolume(140);    // clamped
+    EXPECT_FLOAT_EQ(effects, 1.0f);
+    player->setEffectVolume(-5);
+    EXPECT_FLOAT_EQ(effects, 0.0f);
+    EXPECT_FLOAT_EQ(audio->getEffectsVolume(), 0.0f);
+
+    // The next launch: the store from its file, a new player on a new backend.
+    engine::UserDefault::resetForTests();
+    SoundPlayer::resetForTests();
+    player = SoundPlayer::getInstance();
+    EXPECT_EQ(player->getMusicVolume(), 30);
+    EXPECT_EQ(player->getEffectVolume(), 0);
+    EXPECT_FLOAT_EQ(audio->getBackgroundMusicVolume(), 0.3f);
+    audio->setBackend(std::make_unique<RecordingBackend>(&stopped, &music, &effects));
+    EXPECT_FLOAT_EQ(music, 0.3f);
+    EXPECT_FLOAT_EQ(effects, 0.0f);
 }
 
 TEST_F(SoundPlayerTest, OnlyTheValueOneSwitchesOn) {

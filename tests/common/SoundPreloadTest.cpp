@@ -25,6 +25,7 @@ public:
     void pauseMusic() override {}
     void resumeMusic() override {}
     void setMusicVolume(float) override {}
+    void setEffectsVolume(float) override {}
     void playEffect(unsigned, const std::string&, bool, float) override {}
     void stopEffect(unsigned) override {}
     void stopAllEffects() override {}

@@ -117,10 +117,10 @@ std::map<std::string, std::string> namesInSources() {
     return out;
 }
 
-// Files of the player's own, which the game writes beside its store, not content; and the ad
-// plug-in archive with its list, which the services mount only when a build ships plug-ins.
+// Files of the player's own, which the game writes beside its store or exports, not content; and
+// the ad plug-in archive with its list, which the services mount only when a build ships plug-ins.
 const std::set<std::string> kNotContent = {"UserDefault.xml", "KerapoPrefs.xml", "device.json", "analytics.jsonl",
-                                           "res/plugins.zpk", "plugins/list.txt"};
+                                           "tivra-progress.json", "res/plugins.zpk", "plugins/list.txt"};
 
 // Frame names of every picture sheet (a name without a folder may be one of these).
 std::set<std::string> sheetFrames() {

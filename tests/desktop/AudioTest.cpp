@@ -1,5 +1,6 @@
 // The SDL sound device reads each sound file once per run, however often it plays.
 #include <gtest/gtest.h>
+#include <SDL2/SDL_mixer.h>
 
 #include <SDL2/SDL.h>
 
@@ -63,6 +64,19 @@ TEST(SdlAudio, EachSoundIsReadOncePerRun) {
     }
     engine::FileUtils::getInstance()->removeFileSource(&source);
     engine::FileUtils::resetForTests();
+}
+
+TEST(SdlAudio, VolumesReachEveryMixingChannelAndTheMusic) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::unique_ptr<SdlAudioBackend> audio = SdlAudioBackend::open();
+    if (!audio) GTEST_SKIP() << "no SDL audio device, not even the dummy one";
+    audio->setEffectsVolume(0.5f);
+    audio->setMusicVolume(0.25f);
+    // Asked with -1, the mixer answers the volume it has (of every channel: their average).
+    EXPECT_EQ(Mix_Volume(-1, -1), MIX_MAX_VOLUME / 2);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 4);
+    audio->setEffectsVolume(3.0f);  // beyond 1 is 1
+    EXPECT_EQ(Mix_Volume(-1, -1), MIX_MAX_VOLUME);
 }
 
 }  // namespace

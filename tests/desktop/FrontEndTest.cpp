@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "desktop/FrontEnd.h"
 #include "DrawingFixture.h"
@@ -66,7 +68,8 @@ TEST(Options, ReadTheCommandLineAndRefuseWhatTheyCannotRead) {
         {"--level"}, {"--level", "0"}, {"--level", "two"}, {"--level", "1.5"}, {"--after", "-1"},
         {"--size", "big"}, {"--seed", "x"}, {"--lang", "2"}, {"--input", "tap:1@2"}, {"--input", "wave@1"},
         {"--input", "key:F5@1"}, {"--input", "key@1"},
-        {"--frobnicate"}, {"--fit", "stretch"}, {"--redraw", "some"}};
+        {"--frobnicate"}, {"--fit", "stretch"}, {"--redraw", "some"}, {"--export"},
+        {"--import", "a.json", "--export", "b.json"}};
     for (const auto& args : bad) {
         Options x;
         error.clear();
@@ -188,6 +191,42 @@ TEST(Window, ARunUnderXvfbDrawsAndReportsItsFigures) {
     const size_t at = json.find("\"frames\":");
     ASSERT_NE(at, std::string::npos);
     EXPECT_GT(std::atoi(json.c_str() + at + 9), 0) << json;
+}
+
+// The window size of the settings: the window opens at the stored size, a smaller size chosen
+// in the settings popup during the run is applied at once, and the next start opens at it.
+TEST(Window, OpensAtTheStoredSizeAndFollowsTheSettingsPopup) {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run here";
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("tivra-window-size-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    {
+        std::ofstream store(folder / "UserDefault.xml");
+        store << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userDefaultRoot>"
+              << "<entry key=\"WindowSizeTY_2\">2</entry></userDefaultRoot>\n";
+    }
+    const std::string log = (folder / "log.txt").string();
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    auto run = [&](const std::string& inputs) {
+        const std::string cmd = "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0 SDL_AUDIODRIVER=dummy " +
+                                "TIVRA_WRITABLE_PATH='" + folder.string() + "/' xvfb-run -a -s '-screen 0 1280x1400x24' " +
+                                std::string(TIVRA_BINARY_DIR) + "/desktop/tivra --run-for 3.5 --lang 0 " + inputs +
+                                " > /dev/null 2> '" + log + "'";
+        const int status = std::system(cmd.c_str());
+        std::ifstream in(log);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(status, 0) << text;
+        return text;
+    };
+    // The option menu, its settings button, then the window's minus: medium becomes small. The
+    // design's shape with its margins is 656 by 1136 points: three quarters, then half.
+    const std::string first = run("--input tap:72,72@1.5 --input tap:72,530@2 --input tap:130,244@2.8");
+    EXPECT_NE(first.find("opened: the window is 492 by 852 points"), std::string::npos) << first;
+    EXPECT_NE(first.find("settings: the window is 328 by 568 points"), std::string::npos) << first;
+    const std::string second = run("");
+    EXPECT_NE(second.find("opened: the window is 328 by 568 points"), std::string::npos) << second;
+    fs::remove_all(folder);
 }
 
 }  // namespace

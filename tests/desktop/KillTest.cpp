@@ -18,59 +18,42 @@
 #include <thread>
 #include <vector>
 
-#include "engine/FileUtils.h"
-#include "engine/UserDefault.h"
-#include "player/CLeversInfo.h"
-#include "player/CUserInfo.h"
+#include "ProgressInFolder.h"
+#include "player/PlayerSave.h"
 
 namespace {
 
-const std::string kLevels = std::string(TIVRA_SOURCE_DIR) + "/tests/sim/session";
+const std::string kLevels = kSessionLevels;
 
-// What a restart of the game finds in `folder`, read through the player's data as the game
-// reads it; this process lets go of the folder again afterwards.
-struct Progress {
-    unsigned unlocks = 0;
-    unsigned coins = 0;
-    int best = 0;  // level 1's best score
-};
-
-Progress progressIn(const std::string& folder, int setCoins = -1) {
-    engine::FileUtils::getInstance()->setWritablePath(folder + "/");
-    engine::UserDefault::setFilePath(folder + "/UserDefault.xml");
-    CUserInfo::resetUserInfo();
-    CLeversInfo::reset();
-    CLeversInfo::setLevelCountProvider([] { return 3; });
-    CUserInfo* user = CUserInfo::sharedUserInfo();
-    if (setCoins >= 0) user->setCoins(static_cast<unsigned>(setCoins));
-    Progress p{user->getUnlocks(), user->getCoins(), CLeversInfo::sharedLeversList()->getItemByLever(1)->highest};
-    CUserInfo::resetUserInfo();
-    CLeversInfo::reset();
-    engine::UserDefault::resetForTests();
-    return p;
-}
-
-// Starts the game on `folder` with `args`; killed after `micros`, or let end by itself.
-void playAndKill(const std::string& folder, const std::vector<std::string>& args, int micros) {
+// Runs tivra on `folder` with `args`; killed after `micros`, or, when `micros` is below 0, let
+// end by itself.
+void startAndKill(const std::string& folder, std::vector<std::string> args, int micros) {
     const pid_t pid = fork();
     if (pid == 0) {
         setenv("TIVRA_WRITABLE_PATH", folder.c_str(), 1);
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, 1);
         dup2(quiet, 2);
-        std::vector<std::string> all = {std::string(TIVRA_BINARY_DIR) + "/desktop/tivra", "--screenshot",
-                                        folder + "/shot.png", "--assets", kLevels, "--autoplay"};
-        all.insert(all.end(), args.begin(), args.end());
+        args.insert(args.begin(), std::string(TIVRA_BINARY_DIR) + "/desktop/tivra");
         std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
+        for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         execv(argv[0], argv.data());
         _exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(micros));
-    kill(pid, SIGKILL);
+    if (micros >= 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(micros));
+        kill(pid, SIGKILL);
+    }
     int status = 0;
     waitpid(pid, &status, 0);
+}
+
+// The game playing with --autoplay on `folder`, with `args` more; killed after `micros`.
+void playAndKill(const std::string& folder, const std::vector<std::string>& args, int micros) {
+    std::vector<std::string> all = {"--screenshot", folder + "/shot.png", "--assets", kLevels, "--autoplay"};
+    all.insert(all.end(), args.begin(), args.end());
+    startAndKill(folder, all, micros);
 }
 
 TEST(GameKills, KilledAtAnyMomentTheGameRestartsWithWholeNeverOlderProgress) {
@@ -104,6 +87,63 @@ TEST(GameKills, KilledAtAnyMomentTheGameRestartsWithWholeNeverOlderProgress) {
     RecordProperty("LevelsWon", wins);
     RecordProperty("GemsSpent", purchases);
     std::printf("of 8 rounds: %d won before the kill, %d bought moves before it\n", wins, purchases);
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
+
+namespace {
+
+// `tivra --import` killed at random moments, over a player who has a progress of their own:
+// every restart finds that progress or the imported one, whole, never a mix.
+TEST(GameKills, AnImportKilledAtAnyMomentLeavesTheOldOrTheNewProgressWhole) {
+    const std::string root =
+        (std::filesystem::temp_directory_path() / ("tivra-import-kills-" + std::to_string(getpid()))).string();
+    // Two players: one who has only bought gems, one who has won level 1 too.
+    const std::string oldFile = root + "/old.json", newFile = root + "/new.json";
+    std::filesystem::create_directories(root + "/old");
+    progressIn(root + "/old", 111);
+    startAndKill(root + "/old", {"--export", oldFile}, -1);
+    std::filesystem::create_directories(root + "/new");
+    engine::UserDefault::setFilePath(root + "/new/UserDefault.xml");
+    CLeversInfo::setLevelCountProvider([] { return 3; });
+    CUserInfo::sharedUserInfo()->setCoins(777);
+    ASSERT_TRUE(PlayerSave::saveLevelWin(1, 3, 500));
+    CUserInfo::resetUserInfo();
+    CLeversInfo::reset();
+    engine::UserDefault::resetForTests();
+    startAndKill(root + "/new", {"--export", newFile}, -1);
+    ASSERT_TRUE(std::filesystem::exists(oldFile) && std::filesystem::exists(newFile));
+
+    std::mt19937 random(20261223);
+    int imported = 0;
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string folder = root + "/" + std::to_string(round);
+        std::filesystem::create_directories(folder);
+        const auto start = std::chrono::steady_clock::now();
+        startAndKill(folder, {"--import", oldFile}, -1);
+        // The kill falls anywhere in what a whole import took just now, start-up included, or
+        // soon after.
+        const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        ASSERT_EQ(progressIn(folder).coins, 111u);
+        startAndKill(folder, {"--import", newFile}, std::uniform_int_distribution<int>(0, int(took.count() * 5 / 4))(random));
+        const Progress p = progressIn(folder);
+        if (p.coins == 111u) {
+            EXPECT_EQ(p.unlocks, 1u);
+            EXPECT_EQ(p.best, 0);
+        } else {
+            EXPECT_EQ(p.coins, 777u);
+            EXPECT_EQ(p.unlocks, 2u);
+            EXPECT_EQ(p.best, 500);
+            EXPECT_EQ(p.stars, 3);
+            ++imported;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            ASSERT_EQ(entry.path().filename().string().find(".broken"), std::string::npos) << entry.path();
+    }
+    RecordProperty("Imported", imported);
+    std::printf("of 16 imports killed at random moments, %d had finished\n", imported);
     std::filesystem::remove_all(root);
 }
 

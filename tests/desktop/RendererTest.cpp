@@ -167,7 +167,8 @@ protected:
         DrawingTest::SetUp();
         if (IsSkipped()) return;
         dir = std::filesystem::temp_directory_path() /
-              ("tivra-desktop-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("tivra-desktop-" + std::to_string(::getpid()) + "-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir);
         engine::FileUtils::getInstance()->setSearchPaths({dir.string()});
     }

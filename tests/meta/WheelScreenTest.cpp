@@ -2,6 +2,7 @@
 // its phases and stops on the drawn cell, and the popup then shows the prize; the video cell
 // pays only for a watched video; a refused table or no video keeps the wheel still.
 #include "MetaFixture.h"
+#include "common/ComfortSettings.h"
 #include "engine/UITextBMFont.h"
 #include "meta/RotaryLayer.h"
 #include "meta/RotaryResultLayer.h"
@@ -72,6 +73,39 @@ TEST_F(WheelTest, ASpinRunsTheLampOntoItsPrizeAndThePopupShowsIt) {
     ASSERT_TRUE(press(wheel, "Button_Close"));
     seconds(0.1f);
     EXPECT_EQ(panel("rotary"), nullptr);
+}
+
+TEST_F(WheelTest, WithReducedMotionTheLampsBlinkAtMostThreeTimesASecond) {
+    writeAsset("config/LotteryConfig_free.csv", onlyCell(2));
+    struct Case {
+        bool reduced;
+        int atLeast, atMost;  // flips of the lamps in the first second of a spin
+    };
+    for (const Case c : {Case{false, 8, 11}, Case{true, 1, 3}}) {
+        SCOPED_TRACE(c.reduced);
+        ComfortSettings::resetForTests();
+        ComfortSettings::get().setReducedMotion(c.reduced);
+        RotaryLayer* wheel = openWheel();
+        ASSERT_NE(wheel, nullptr);
+        ASSERT_TRUE(press(wheel, "Button_Chou"));
+        engine::ui::Widget* light = wheel->widget("Light_1");
+        ASSERT_NE(light, nullptr);
+        int flips = 0;
+        bool shown = light->isVisible();
+        for (int frame = 0; frame < 60; ++frame) {
+            seconds(1.0f / 60);
+            if (light->isVisible() != shown) ++flips;
+            shown = light->isVisible();
+        }
+        EXPECT_GE(flips, c.atLeast);
+        EXPECT_LE(flips, c.atMost);
+        seconds(6.0f);
+        tap(320, 100);
+        seconds(0.5f);
+        ASSERT_TRUE(press(wheel, "Button_Close"));
+        seconds(0.5f);
+    }
+    ComfortSettings::resetForTests();
 }
 
 TEST_F(WheelTest, ASeedReplaysTheSpin) {

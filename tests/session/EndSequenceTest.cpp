@@ -1,7 +1,12 @@
 // The end of a level: winning (progress, bonus time, the win panel), out of moves (buying,
 // the video, the countdown, giving up), and the ways back to a map with the energy rule and
 // the one-time unlock reward.
+#include <cmath>
+
 #include "board/CBox.h"
+#include "common/ComfortSettings.h"
+#include "engine/Scene.h"
+#include "engine/UILayout.h"
 #include "engine/UserDefault.h"
 #include "player/CLeversInfo.h"
 #include "session/GameWinLayer.h"
@@ -22,6 +27,45 @@ LevelSpec lineLevel(int moves, int reds, int bonus = 0) {
     s.bonus = bonus;
     return s;
 }
+
+// How dark the screen's veils make it now, 0 to 1: every visible black layer or panel colour
+// that covers the whole window.
+double veilDarkness(engine::Node* node, bool shown = true) {
+    double light = 1;
+    shown = shown && node->isVisible();
+    if (shown) {
+        const engine::Size win = engine::Director::getInstance()->getWinSize();
+        const engine::Rect box = node->getParent() ? node->getParent()->getNodeToWorldTransform().applyRect(node->getBoundingBox())
+                                                   : node->getBoundingBox();
+        const bool whole = box.size.width >= win.width * 0.95f && box.size.height >= win.height * 0.95f;
+        double alpha = 0;
+        if (dynamic_cast<engine::LayerColor*>(node)) alpha = node->getDisplayedOpacity() / 255.0;
+        if (auto* layout = dynamic_cast<engine::ui::Layout*>(node);
+            layout && layout->getBackGroundColorType() == engine::ui::Layout::BackGroundColorType::SOLID)
+            alpha = layout->getBackGroundColorOpacity() / 255.0 * node->getDisplayedOpacity() / 255.0;
+        if (whole) light *= 1 - alpha;
+        for (engine::Node* child : node->getChildren()) light *= 1 - veilDarkness(child, true);
+    }
+    return 1 - light;
+}
+
+// Watches the veils frame by frame: a flash is a change of darkness that turns back (darker
+// then lighter, or the other way) within a third of a second.
+struct FlashWatch {
+    double lastChange = -1, lastDarkness = 0;
+    int lastSign = 0, flashes = 0, changes = 0;
+    void frame(double t) {
+        const double now = veilDarkness(engine::Director::getInstance()->getRunningScene());
+        const double d = now - lastDarkness;
+        if (std::fabs(d) < 0.05) return;
+        const int sign = d > 0 ? 1 : -1;
+        if (lastSign != 0 && sign != lastSign && t - lastChange < 1.0 / 3) ++flashes;
+        ++changes;
+        lastSign = sign;
+        lastChange = t;
+        lastDarkness = now;
+    }
+};
 
 class EndSequenceTest : public SessionTest {
 protected:
@@ -76,6 +120,36 @@ TEST_F(EndSequenceTest, AWinWithMovesLeftPlaysBonusTimeAndStoresTheResult) {
     restart();
     EXPECT_EQ(CUserInfo::sharedUserInfo()->getUnlocks(), 2u);
     EXPECT_EQ(CLeversInfo::sharedLeversList()->getItemByLever(1)->highest, static_cast<int>(game->getScore()));
+}
+
+TEST_F(EndSequenceTest, WithReducedMotionNoVeilFlashesFromTheMoveToThePanels) {
+    writeLevels({lineLevel(6, 3, 1), lineLevel(1, 9)});
+    ComfortSettings::get().setReducedMotion(true);
+    struct Case {
+        int level;
+        bool won;
+    };
+    for (const Case c : {Case{1, true}, Case{2, false}}) {
+        SCOPED_TRACE(c.level);
+        GameMain* game = playLine(c.level);
+        FlashWatch watch;
+        double t = 0;
+        auto* d = engine::Director::getInstance();
+        // A win runs through bonus time to its panel; a loss through the offer of moves, given
+        // up, to the failure panel.
+        bool gaveUp = false;
+        for (; t < 90 && !(c.won ? winPanel(game) : panel(game, GameMain::TAG_END_PANEL)); t += 1.0 / 60) {
+            d->step(1.0f / 60);
+            watch.frame(t);
+            if (!c.won && !gaveUp && outMoves(game) && t > 8) gaveUp = press("Button_close");
+        }
+        for (int i = 0; i < 120; ++i, t += 1.0 / 60) {
+            d->step(1.0f / 60);
+            watch.frame(t);
+        }
+        EXPECT_GE(watch.changes, 1);
+        EXPECT_EQ(watch.flashes, 0);
+    }
 }
 
 TEST_F(EndSequenceTest, AReplayWithFewerStarsKeepsTheBestStarsAndScore) {

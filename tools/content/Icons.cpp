@@ -247,6 +247,26 @@ void drawIcon(Canvas& c, Icon icon, Vec2 at, float r, Color col) {
         drawText(c, "+5", at.x, at.y, st);
         break;
     }
+    case Icon::Minus:
+        flat(c, segment({at.x - r * 0.55f, at.y}, {at.x + r * 0.55f, at.y}, r * 0.19f), col, r);
+        break;
+    case Icon::Plus:
+        flat(c, unite(segment({at.x - r * 0.55f, at.y}, {at.x + r * 0.55f, at.y}, r * 0.19f),
+                      segment({at.x, at.y - r * 0.55f}, {at.x, at.y + r * 0.55f}, r * 0.19f)),
+             col, r);
+        break;
+    case Icon::Sliders: {
+        // Three tracks, each with its knob at another place: the settings.
+        Sdf shape = [](Vec2) { return 1e9f; };
+        const float knobs[3] = {-0.3f, 0.35f, -0.05f};
+        for (int k = 0; k < 3; ++k) {
+            const float y = at.y + r * (k - 1) * 0.6f;
+            shape = unite(shape, segment({at.x - r * 0.7f, y}, {at.x + r * 0.7f, y}, r * 0.08f));
+            shape = unite(shape, circle({at.x + r * knobs[k] * 1.4f, y}, r * 0.2f));
+        }
+        flat(c, shape, col, r);
+        break;
+    }
     case Icon::Star:
         flat(c, [=](Vec2 p) { return sdStar5({p.x - at.x, p.y - at.y}, r, 0.5f) - r * 0.06f; }, col, r);
         break;

@@ -446,6 +446,25 @@ void addInterfacePainters(PainterTable& t) {
 
     // ---- The home screen -----------------------------------------------------------------
     t["GUI/home/btn_option.png"] = [](Canvas& c) { paintRoundButton(c, rgb(150, 90, 220), Icon::Gear); };
+    t["GUI/home/btn_settings.png"] = [](Canvas& c) { paintRoundButton(c, rgb(230, 90, 150), Icon::Sliders); };
+
+    // ---- The settings popup ---------------------------------------------------------------
+    t["GUI/settings/btn_minus.png"] = [](Canvas& c) { paintRoundButton(c, rgb(70, 150, 240), Icon::Minus); };
+    t["GUI/settings/btn_plus.png"] = [](Canvas& c) { paintRoundButton(c, rgb(70, 150, 240), Icon::Plus); };
+    t["GUI/settings/btn_plain.png"] = [](Canvas& c) { paintPill(c, rgb(200, 190, 210), rgb(110, 90, 120)); };
+    // The volume bar: a sunk track and its raspberry fill, both nine-sliced along their length.
+    t["GUI/settings/bar_bg.png"] = [](Canvas& c) {
+        const float w = float(c.width()), h = float(c.height());
+        Sdf track = roundRect(2, 2, w - 2, h - 2, h / 2 - 2);
+        c.fill(track, kRaspberryDark);
+        c.fill(grown(track, -3), [=](Vec2 p, float) { return mix(rgb(210, 190, 205), rgb(250, 240, 246), clamp01(p.y / h)); });
+    };
+    t["GUI/settings/bar_fill.png"] = [](Canvas& c) {
+        const float w = float(c.width()), h = float(c.height());
+        Sdf fill = roundRect(5, 5, w - 5, h - 5, h / 2 - 5);
+        c.fill(fill, [=](Vec2 p, float) { return mix(rgb(255, 140, 190), kRaspberry, clamp01(p.y / h)); });
+        c.fill(roundRect(10, 7, w - 10, h * 0.42f, h * 0.15f), Color{1, 1, 1, 0.35f});
+    };
     t["GUI/home/btn_sound_on.png"] = [](Canvas& c) { paintRoundButton(c, rgb(70, 180, 240), Icon::SpeakerOn); };
     t["GUI/home/btn_sound_off.png"] = [](Canvas& c) { paintRoundButton(c, rgb(150, 150, 170), Icon::SpeakerOff); };
     t["GUI/home/btn_help.png"] = [](Canvas& c) { paintRoundButton(c, rgb(80, 190, 90), Icon::Question); };

@@ -49,7 +49,7 @@ bool paintSheet(const std::string& plistName, Canvas& out, std::vector<SheetFram
 enum class Icon {
     Heart, Gem, Back, Calendar, Trophy, Checklist, Wheel, GemPlus, Bolt, Flag, Crown, Gear,
     SpeakerOn, SpeakerOff, Question, Info, Cross, Lock, Play, Gift, Bomb, Hammer, Wand, Refresh,
-    PlusMoves, Star,
+    PlusMoves, Star, Minus, Plus, Sliders,
 };
 void drawIcon(Canvas& c, Icon icon, Vec2 at, float r, Color color = rgb(255, 255, 255));
 // A glossy round candy button of `base` colour filling the canvas, with `icon` on it.

@@ -357,7 +357,9 @@ bool GameDriver::start(const FirstScreen& firstScreen) {
                                      std::chrono::system_clock::now().time_since_epoch())
                                      .count();
     kerapo::utils::setWallClockForTests(clockStart_);
-    ConfigManage::setLanguageIndex(options_.lang == 1 ? 1 : 0);
+    // The language: --lang, else the player's choice in the settings, else English.
+    options_.lang = AppDelegate::chooseLanguage(options_.lang, 0);
+    ConfigManage::setLanguageIndex(options_.lang);
     engine::Random::seedAll(options_.seed);
 
     // The start-up: archives, the player's data, services, tables, the level loader, sound.

@@ -39,7 +39,7 @@ struct GameOptions {
     std::string profile;           // --profile DIR; empty: a new temporary folder
     std::optional<long long> now;  // --now EPOCH (seconds)
     std::string ads = "complete";  // --ads
-    int lang = 0;                  // --lang
+    int lang = -1;                 // --lang; -1: the player's choice in the settings, else 0
     long seed = 0;                 // --seed
     std::vector<std::pair<std::string, std::string>> sets;  // --set KEY=VALUE
     std::string assets;            // --assets DIR
