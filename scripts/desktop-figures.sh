@@ -50,7 +50,7 @@ for ((r = 1; r <= repeats; ++r)); do
          "resting $(field "$json" resting_cpu_percent) %"
     for level in 9 10; do
       json=$(run --level "$level" $screen --no-lessons --run-for 20)
-      echo "$what, level $level untouched: idle loops (s 3-4) $(phase "$json" 3 4) %," \
+      echo "$what, level $level untouched: idle loops (s 5-6) $(phase "$json" 5 6) %," \
            "idle loops and the hint (s 7-18) $(phase "$json" 7 18) %"
     done
   done
