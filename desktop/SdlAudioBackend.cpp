@@ -59,7 +59,13 @@ Mix_Chunk* SdlAudioBackend::chunkFor(const std::string& fullPath) {
     auto it = chunks_.find(fullPath);
     if (it != chunks_.end()) return it->second;
     // Read through the engine's files so that sounds inside resource archives play too.
-    engine::Data data = engine::FileUtils::getInstance()->getDataFromFile(fullPath);
+    std::vector<uint8_t> data;
+    if (auto kept = preloaded_.find(fullPath); kept != preloaded_.end()) {
+        data = std::move(kept->second);
+        preloaded_.erase(kept);
+    } else {
+        data = engine::FileUtils::getInstance()->getDataFromFile(fullPath);
+    }
     Mix_Chunk* chunk = nullptr;
     if (!data.empty()) chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())), 1);
     if (!chunk) reportOnce(fullPath, "sound effect cannot be played");
@@ -132,6 +138,9 @@ void SdlAudioBackend::resumeAll() {
     Mix_ResumeMusic();
 }
 
-void SdlAudioBackend::preloadEffect(const std::string& fullPath) { chunkFor(fullPath); }
+void SdlAudioBackend::preloadEffect(const std::string& fullPath) {
+    if (fullPath.empty() || chunks_.count(fullPath) || preloaded_.count(fullPath)) return;
+    preloaded_[fullPath] = engine::FileUtils::getInstance()->getDataFromFile(fullPath);
+}
 
 }  // namespace desktop

@@ -57,7 +57,8 @@ public:
 
 private:
     SdlAudioBackend() = default;
-    // The decoded effect, loaded once; null (logged once) when it cannot be read.
+    // The decoded effect, decoded on its first play from the bytes read once (at its preload or
+    // then); null (logged once) when it cannot be read.
     Mix_Chunk* chunkFor(const std::string& fullPath);
 
     // A music track read once: its bytes, which its decoder streams from.
@@ -69,6 +70,9 @@ private:
     Track* trackFor(const std::string& fullPath);
 
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
+    // Effects preloaded and not yet played: their file's bytes. Decoded, an effect takes ten to
+    // twenty times its file's size (44.1 kHz stereo samples), so only the ones a play uses are.
+    std::unordered_map<std::string, std::vector<uint8_t>> preloaded_;
     std::unordered_map<std::string, Track> tracks_;
     std::vector<unsigned> channelOwner_;  // engine id playing on each channel, 0 for none
 };
