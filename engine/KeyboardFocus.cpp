@@ -378,15 +378,20 @@ void KeyboardFocus::sync(const Walk& w, bool autoFocus) {
         focusedName_.clear();
         preferredId_ = nullptr;
         preferredName_.clear();
-        for (const Target& t : top.targets)
-            if (t.preferred) {
-                preferredId_ = t.id;
-                preferredName_ = t.name;
-            }
         const auto before = remembered_.find(scope_);
         const int again = before != remembered_.end() ? w.indexOf(before->second.first, before->second.second) : -1;
         if (before != remembered_.end()) remembered_.erase(before);
-        if (autoFocus && !w.cursor && !top.targets.empty()) focus(w, again >= 0 ? static_cast<size_t>(again) : w.preferred());
+        if (autoFocus && !w.cursor && !top.targets.empty()) {
+            // The preferred item counts as seen: it has had its chance to take the focus.
+            for (const Target& t : top.targets)
+                if (t.preferred) {
+                    preferredId_ = t.id;
+                    preferredName_ = t.name;
+                }
+            focus(w, again >= 0 ? static_cast<size_t>(again) : w.preferred());
+        }
+        // Over a board's cursor (a lesson) nothing has the focus yet: a preferred item takes it
+        // below, as one that comes up does.
     }
     // A preferred item that comes up (a lesson's next button) takes the focus once.
     const Target* preferred = nullptr;

@@ -133,9 +133,9 @@ bool CLeversInfo::saveLeverList() {
     return true;
 }
 
-void CLeversInfo::stageLeverList() {
+Json::Value CLeversInfo::toRecord(const std::vector<LeverInfo>& levels) {
     Json::Value list(Json::arrayValue);
-    for (const LeverInfo& info : items_) {
+    for (const LeverInfo& info : levels) {
         Json::Value item(Json::objectValue);
         item["lever"] = info.lever;
         item["star"] = info.star;
@@ -144,7 +144,11 @@ void CLeversInfo::stageLeverList() {
         item["overTeach"] = info.overTeach;
         list.append(item);
     }
-    ScrambledRecord::stage(CUserInfo::getKEYLEVERLIST(), list);
+    return list;
+}
+
+void CLeversInfo::stageLeverList() {
+    ScrambledRecord::stage(CUserInfo::getKEYLEVERLIST(), toRecord(items_));
 }
 
 LeverInfo* CLeversInfo::getItemByLever(int n) {

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include <json/json.h>
+
 // ---- Types ----------------------------------------------------------------------------------
 
 // Reward-card states of a level.
@@ -47,6 +49,8 @@ public:
     bool saveLeverList();
     // The same record put in the store without writing it (see PlayerSave).
     void stageLeverList();
+    // The stored record of a list of levels, as "TY_1" holds it.
+    static Json::Value toRecord(const std::vector<LeverInfo>& levels);
     // The record of level n; null when n is 0 or past the end. Valid until reset.
     LeverInfo* getItemByLever(int n);
     int size() const { return static_cast<int>(items_.size()); }

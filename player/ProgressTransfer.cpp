@@ -287,17 +287,7 @@ StoreEntries storeEntriesFor(const ProgressSnapshot& s) {
     }
     entries[profileKey()] = scrambled(profile);
 
-    Json::Value list(Json::arrayValue);
-    for (const LeverInfo& level : s.levels) {
-        Json::Value item(Json::objectValue);
-        item["lever"] = level.lever;
-        item["star"] = level.star;
-        item["highest"] = level.highest;
-        item["rewardFlag"] = level.rewardFlag;
-        item["overTeach"] = level.overTeach;
-        list.append(item);
-    }
-    entries[levelListKey()] = scrambled(list);
+    entries[levelListKey()] = scrambled(CLeversInfo::toRecord(s.levels));
 
     if (s.tasks.empty()) {
         entries[tasksKey()] = std::nullopt;
