@@ -13,11 +13,14 @@
 #include "engine/ActionInterval.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/SteppedAction.h"
 
 using namespace engine;
 
 namespace {
 constexpr int kHintActionTag = 0x68696e;
+// The pulse changes the candy's size 30 times a second: smooth to the eye, half the frames.
+constexpr float kPulseStepsPerSecond = 30;
 }  // namespace
 
 BoardHints::BoardHints(ChessLayer& board) : board_(board) {}
@@ -45,8 +48,10 @@ void BoardHints::show() {
                  // With reduced motion a slower, smaller breath.
                  const bool calm = ComfortSettings::get().reducedMotion();
                  const float half = calm ? 0.6f : 0.25f;
-                 Action* pulse = RepeatForever::create(
-                     Sequence::create({ScaleTo::create(half, calm ? 0.9f : 0.8f), ScaleTo::create(half, 1.0f)}));
+                 Action* pulse = SteppedAction::create(
+                     RepeatForever::create(
+                         Sequence::create({ScaleTo::create(half, calm ? 0.9f : 0.8f), ScaleTo::create(half, 1.0f)})),
+                     kPulseStepsPerSecond);
                  pulse->setTag(kHintActionTag + 1);
                  pic->runAction(pulse);
              })});

@@ -161,7 +161,9 @@ std::string usageText() {
            "                     around) or exact (stretched over the window; screenshots' default)\n"
            "  --redraw MODE      changed (only what changed on the screen, the default) or full\n"
            "  --board-only       with --level: the board alone, without the game screen (for\n"
-           "                     measuring the board's own drawing)\n";
+           "                     measuring the board's own drawing)\n"
+           "  --no-lessons       with --level: the level opens as for a player who has seen its\n"
+           "                     lesson (--autoplay always does)\n";
 }
 
 bool parseScriptedInput(const std::string& text, ScriptedInput& out) {
@@ -239,6 +241,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
             options.mute = true;
         } else if (a == "--board-only") {
             options.boardOnly = true;
+        } else if (a == "--no-lessons") {
+            options.lessons = false;
         } else if (a == "--autoplay") {
             options.autoplay = true;
         } else if (a == "--press") {
@@ -382,7 +386,7 @@ FrontEnd::~FrontEnd() {
 engine::Scene* FrontEnd::makeFirstScene() {
     if (sceneFactory_) return sceneFactory_(options_);
     // A bot plays the board for measurements: no lesson stands in its way.
-    return createGameScene(options_.level, GameSceneOptions{.lessons = !options_.autoplay});
+    return createGameScene(options_.level, GameSceneOptions{.lessons = options_.lessons && !options_.autoplay});
 }
 
 int FrontEnd::run() {
@@ -705,10 +709,19 @@ int FrontEnd::runWindowed() {
         };
 
         while (!director->isEnded()) {
-            // Wait for input or for the next frame: at 60 a second while something moves, at the
-            // board's tick while everything stands still; a frame that must be drawn (the first
-            // one, an uncovered or resized window) waits for nothing.
-            const float interval = moving || mustDraw ? kFrame : kIdleTick;
+            // Wait for input or for the next frame: at 60 a second while something moves; while
+            // only slow loops run (the hint's pulse, the cat's breathing), until the next tick of
+            // their clock; at the board's tick while everything stands still. A frame that must
+            // be drawn (the first one, an uncovered or resized window) waits for nothing.
+            const bool paced = moving || mustDraw;
+            float interval = kIdleTick;
+            if (paced) {
+                interval = kFrame;
+            } else if (const float rate = director->getClockTicksWanted(); rate > 0) {
+                const double now = director->getTotalTime();
+                const double next = static_cast<double>(director->getClockTick(rate) + 1) / rate;
+                interval = std::clamp(static_cast<float>(next - now) + 0.001f, 0.0f, kIdleTick);
+            }
             const float waited = std::chrono::duration<float>(Clock::now() - last).count();
             const int timeoutMs = mustDraw ? 0 : std::max(0, static_cast<int>((interval - waited) * 1000.0f));
             SDL_Event e;
@@ -760,6 +773,7 @@ int FrontEnd::runWindowed() {
             exposed = mustDraw = false;
             LoopStats::Pass pass;
             pass.wallSeconds = elapsed;
+            pass.paced = paced;
             // The frame is recorded for where it goes: what lies wholly outside is left out.
             fitView();
             const Placement placement = placementOf(*view);
@@ -793,7 +807,9 @@ int FrontEnd::runWindowed() {
             pass.cpuSeconds = cpuNow - cpuMark;
             cpuMark = cpuNow;
             figures.pass(pass);
-            moving = pass.presented || director->getActionManager()->getNumberOfRunningActions() > 0;
+            // Stepped loops wait for their ticks instead of keeping the loop at 60 a second.
+            moving = pass.presented ||
+                     director->getActionManager()->getNumberOfRunningActions() > director->getSteppedActionCount();
             if (options_.stats && figures.started() && pass.stepMs >= 0 && director->getTotalFrames() % 60 == 0)
                 figures.sampleMemory();
         }

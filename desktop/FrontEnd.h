@@ -60,6 +60,7 @@ struct Options {
     int level = 1;
     bool openLevel = false;      // --level given: that level's board instead of the home screen
     bool boardOnly = false;      // --board-only: the level's board without the game screen
+    bool lessons = true;         // --no-lessons: the level opens as for a player who has seen its lesson
     int language = -1;           // --lang: 0 or 1 (Chinese); -1 from the environment
     std::string screenshot;      // "" runs in a window
     float after = 1.0f;          // virtual seconds before the screenshot

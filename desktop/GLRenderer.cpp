@@ -28,6 +28,8 @@ constexpr size_t kCacheAfterFrames = 10;
 constexpr size_t kGrowCacheAfterFrames = 120;
 // A draw command whose pieces reach a rectangle in more runs than this is drawn in one call.
 constexpr size_t kMaxRunsPerCommand = 8;
+// A picture's opaque rows are drawn apart from the rest when there are at least this many.
+constexpr int kOpaqueBandRows = 64;
 // A changed region above this share of the scene is drawn as one rectangle.
 constexpr double kWholeSceneShare = 0.6;
 uint64_t gNextSerial = 1;
@@ -161,11 +163,43 @@ public:
     uint32_t upload = 0;         // which upload of the renderer the pixels came with
     bool opaque = false;         // every pixel's alpha is 255
     bool empty = false;          // every pixel's alpha is 0
+    // Rows from the top: the fully transparent ones above `shownFrom` and from `shownTo` on, and
+    // the longest run of fully opaque ones, [opaqueFrom, opaqueTo).
+    int shownFrom = 0, shownTo = 0, opaqueFrom = 0, opaqueTo = 0;
 
 private:
     std::shared_ptr<bool> alive_;
     uint64_t serial_;
 };
+
+namespace {
+
+// The rows of a picture that are wholly transparent at its top and bottom, and its longest run of
+// wholly opaque rows.
+template <typename E>
+void rowBands(const std::vector<uint8_t>& rgba, int w, int h, E& entry) {
+    entry.shownFrom = 0;
+    entry.shownTo = h;
+    entry.opaqueFrom = entry.opaqueTo = 0;
+    if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4) return;
+    auto rowIs = [&](int row, uint8_t alpha) {
+        const uint8_t* p = &rgba[static_cast<size_t>(row) * static_cast<size_t>(w) * 4 + 3];
+        for (int x = 0; x < w; ++x, p += 4)
+            if (*p != alpha) return false;
+        return true;
+    };
+    while (entry.shownFrom < h && rowIs(entry.shownFrom, 0)) ++entry.shownFrom;
+    while (entry.shownTo > entry.shownFrom && rowIs(entry.shownTo - 1, 0)) --entry.shownTo;
+    for (int row = entry.shownFrom, run = 0; row < entry.shownTo; ++row) {
+        run = rowIs(row, 255) ? run + 1 : 0;
+        if (run > entry.opaqueTo - entry.opaqueFrom) {
+            entry.opaqueFrom = row + 1 - run;
+            entry.opaqueTo = row + 1;
+        }
+    }
+}
+
+}  // namespace
 
 GLRenderer::GLRenderer() : alive_(std::make_shared<bool>(true)), serial_(gNextSerial++) {
     setDesignSize(designSize_);
@@ -318,6 +352,7 @@ bool GLRenderer::uploadEntry(engine::Texture2D* texture, Entry& entry) {
     }
     entry.opaque = opaque;
     entry.empty = empty;
+    rowBands(rgba, w, h, entry);
     entry.version = texture->getPixelsVersion();
     entry.upload = ++uploads_;
     entry.view.width = w;
@@ -462,6 +497,40 @@ void GLRenderer::drawPicture(engine::Texture2D* texture, const engine::Rect& rec
     }
     uint8_t rgba[4];
     colorBytes(color, opacity / 255.0f, rgba);
+    // A whole large picture with transparent rows at its ends or a wide opaque band (a backdrop
+    // that fades out at its top) is drawn as bands: the transparent rows not at all, the opaque
+    // ones with blending off, so that a changed area over it costs one cheap layer. A texel of
+    // margin keeps the filtering of each band's edge rows as it was.
+    const bool whole = entry->standalone && !rotated && !flipY && x == 0 && y == 0 && rw == static_cast<float>(view.width) &&
+                       rh == static_cast<float>(view.height);
+    if (whole && !writingStencil_ && blend == Blend::Normal && opacity == 255 && program != Program::Stencil &&
+        (entry->shownFrom > 1 || entry->shownTo < view.height - 1 || entry->opaqueTo - entry->opaqueFrom >= kOpaqueBandRows)) {
+        const int h = view.height;
+        int cuts[4] = {std::max(0, entry->shownFrom - 1), 0, 0, std::min(h, entry->shownTo + 1)};
+        const bool band = entry->opaqueTo - entry->opaqueFrom >= kOpaqueBandRows;
+        cuts[1] = band ? entry->opaqueFrom + 1 : cuts[3];
+        cuts[2] = band ? entry->opaqueTo - 1 : cuts[3];
+        const float scale = size.height / rh;
+        for (int b = 0; b < 3; ++b) {
+            if (cuts[b + 1] <= cuts[b]) continue;
+            // Rows run down from the picture's top; the quad's y runs up from its bottom.
+            const float top = static_cast<float>(cuts[b]), bottom = static_cast<float>(cuts[b + 1]);
+            Corner part[4] = {q[0], q[1], q[2], q[3]};
+            part[0].position.y = part[1].position.y = origin.y + (rh - bottom) * scale;
+            part[2].position.y = part[3].position.y = origin.y + (rh - top) * scale;
+            uv(0, bottom, part[0]);
+            uv(rw, bottom, part[1]);
+            uv(0, top, part[2]);
+            uv(rw, top, part[3]);
+            if (flipX) {
+                swapUv(part[0], part[1]);
+                swapUv(part[2], part[3]);
+            }
+            addQuad(stateFor(view.glTexture, entry->upload, program, b == 1 && band ? Blend::Opaque : blend), part,
+                    toWorld, rgba);
+        }
+        return;
+    }
     addQuad(stateFor(view.glTexture, entry->upload, program, blend), q, toWorld, rgba);
 }
 
@@ -768,6 +837,41 @@ void GLRenderer::drawPass(const PixelRect& rect, const Placement& placement, con
     ++stats_.rects;
 }
 
+size_t GLRenderer::coveringPiece(const PixelRect& rect, const Placement& placement, size_t from) const {
+    const DrawList& list = recorded();
+    const auto& pieces = list.pieces();
+    const engine::Rect& vp = placement.viewport;
+    const float sx = vp.size.width / designSize_.width, sy = vp.size.height / designSize_.height;
+    for (size_t i = pieces.size(); i-- > from;) {
+        const DrawPiece& p = pieces[i];
+        if (p.state.blend != Blend::Opaque || p.scope >= 0 || p.count != 6 || p.state.program == Program::Stencil) continue;
+        // Whole pixels whose centres lie inside the piece's bounds.
+        const PixelRect inner{static_cast<int>(std::ceil(vp.origin.x + p.bounds.minX * sx)),
+                              static_cast<int>(std::ceil(vp.origin.y + p.bounds.minY * sy)),
+                              static_cast<int>(std::floor(vp.origin.x + p.bounds.maxX * sx)),
+                              static_cast<int>(std::floor(vp.origin.y + p.bounds.maxY * sy))};
+        if (!(rect.intersect(inner) == rect)) continue;
+        // An upright rectangle: every corner on the bounds' edges.
+        bool upright = true;
+        for (uint32_t k = p.first; k < p.first + p.count && upright; ++k) {
+            const DrawVertex& v = list.vertices()[k];
+            upright = (v.x == p.bounds.minX || v.x == p.bounds.maxX) && (v.y == p.bounds.minY || v.y == p.bounds.maxY);
+        }
+        if (upright) return i;
+    }
+    return SIZE_MAX;
+}
+
+void GLRenderer::drawCovered(const PixelRect& rect, const Placement& placement, const Span& span) {
+    const PixelRect scene = rect.intersect(sceneRect(placement));
+    if (scene.empty()) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(scene.x0, scene.y0, scene.width(), scene.height());
+    drawCommands(scene, placement, span);
+    stats_.pixels += rect.area();
+    ++stats_.rects;
+}
+
 void GLRenderer::drawCommands(const PixelRect& rect, const Placement& placement, const Span& span) {
     const DrawList& list = recorded();
     const auto& commands = list.commands();
@@ -928,7 +1032,16 @@ const std::vector<PixelRect>& GLRenderer::draw(const Placement& placement, bool 
             damage.addAll();
         }
         const Span span = overCache ? spanFrom(cachePieces_) : Span{};
-        for (const PixelRect& r : damage.rects()) drawPass(r, placement, span, overCache);
+        for (const PixelRect& r : damage.rects()) {
+            // An opaque piece after the cache that covers the whole rectangle hides everything
+            // under it: the rectangle is drawn from that piece on.
+            const size_t cover = coveringPiece(r, placement, overCache ? cachePieces_ : 0);
+            if (cover != SIZE_MAX) {
+                drawCovered(r, placement, spanFrom(cover));
+            } else {
+                drawPass(r, placement, span, overCache);
+            }
+        }
         changedRects_ = damage.rects();
         stats_.cachedPieces = overCache ? cachePieces_ : 0;
     }

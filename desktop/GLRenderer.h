@@ -198,6 +198,11 @@ private:
     // and the clear colour.
     void drawPass(const PixelRect& rect, const Placement& placement, const Span& span, bool overCache);
     void drawCommands(const PixelRect& rect, const Placement& placement, const Span& span);
+    // The last piece from `from` on that is an opaque upright rectangle outside every clip
+    // covering every pixel of `rect`, or SIZE_MAX.
+    size_t coveringPiece(const PixelRect& rect, const Placement& placement, size_t from) const;
+    // Draws `span` inside `rect`, which its first piece covers wholly.
+    void drawCovered(const PixelRect& rect, const Placement& placement, const Span& span);
     void drawScreenQuad(Program program, unsigned texture, const engine::Color4B& top, const engine::Color4B& bottom,
                         const Placement& placement, const PixelRect* area = nullptr);
     // Binds a program (an index of programs_) with the transform of `space`.

@@ -72,7 +72,11 @@ void LoopStats::pass(const Pass& p) {
         ++steps_;
         stepMs_.push_back(p.stepMs);
     }
-    if (p.presented) {
+    if (p.presented && !p.paced) {
+        // A slow loop's tick after a wait: a frame, not one of the moving ones.
+        ++frames_;
+        ++loopFrames_;
+    } else if (p.presented) {
         ++frames_;
         animatingWall_ += p.wallSeconds;
         animatingCpu_ += p.cpuSeconds;
@@ -101,18 +105,19 @@ std::string LoopStats::json() const {
         timeline += item;
     }
     timeline += "]";
+    const size_t moving = frames_ - loopFrames_;
     char buf[1024];
     std::snprintf(
         buf, sizeof buf,
         "{\"first_frame_ms\":%.1f,\"run_seconds\":%.2f,\"cpu_percent\":%.2f,\"proc_cpu_percent\":%.2f,"
-        "\"steps\":%zu,\"frames\":%zu,\"moving_fps\":%.1f,\"late_frames\":%zu,\"cpu_ms_per_frame\":%.2f,"
+        "\"steps\":%zu,\"frames\":%zu,\"loop_frames\":%zu,\"moving_fps\":%.1f,\"late_frames\":%zu,\"cpu_ms_per_frame\":%.2f,"
         "\"drawn_share\":%.3f,\"step_ms_median\":%.3f,\"step_ms_p95\":%.3f,\"draw_ms_median\":%.3f,"
         "\"draw_calls_last\":%zu,\"resting_seconds\":%.2f,\"resting_cpu_percent\":%.2f,\"rss_anon_mb_peak\":%.1f,"
         "\"cpu_timeline\":",
         firstFrameMs_, wall_, percent(cpu_, wall_), procCpu >= 0 ? percent(procCpu, wall_) : -1.0, steps_, frames_,
-        animatingWall_ > 0 ? static_cast<double>(frames_) / animatingWall_ : 0.0, late_,
-        frames_ ? 1000.0 * animatingCpu_ / static_cast<double>(frames_) : 0.0,
-        frames_ ? drawnShare_ / static_cast<double>(frames_) : 0.0, quantile(stepMs_, 0.5), quantile(stepMs_, 0.95),
+        loopFrames_, animatingWall_ > 0 ? static_cast<double>(moving) / animatingWall_ : 0.0, late_,
+        moving ? 1000.0 * animatingCpu_ / static_cast<double>(moving) : 0.0,
+        moving ? drawnShare_ / static_cast<double>(moving) : 0.0, quantile(stepMs_, 0.5), quantile(stepMs_, 0.95),
         quantile(drawMs_, 0.5), drawCalls_, restingWall_, percent(restingCpu_, restingWall_), peakRssAnon_);
     return std::string(buf) + timeline + "}";
 }

@@ -4,8 +4,10 @@
 //
 // Every pass of the loop is one sample: the wall time since the previous pass, the CPU time the
 // process used in it (all threads, the software rasteriser's included), and whether it
-// presented a frame. Passes that present are the animating ones (frames per second, CPU per
-// frame, frames late); the others are resting. The CPU is also summed per second of the run
+// presented a frame. Passes that present a frame after the one before are the moving ones
+// (frames per second, CPU per frame, frames late); a pass that presents after the loop waited for
+// a slow loop's tick (the hint's pulse, the cat's breathing) is a loop frame (`loop_frames`); the
+// passes that present nothing are resting. The CPU is also summed per second of the run
 // (`cpu_timeline`), so that the phases of one run (pieces falling, the hint pulsing, nothing
 // moving) can be read apart, and cross-checked against /proc/self/stat at the end.
 //
@@ -28,6 +30,7 @@ public:
         double stepMs = -1;      // the director's step with recording; -1 when it did not step
         double drawMs = 0;       // drawing and presenting, main thread wall time
         bool presented = false;
+        bool paced = true;       // run a frame after the one before, as while things move
         double drawnShare = 0;   // of the scene's pixels drawn again
         size_t drawCalls = 0;
     };
@@ -50,7 +53,7 @@ public:
 private:
     double firstFrameMs_ = -1;
     double procCpuAtStart_ = -1;
-    size_t passes_ = 0, steps_ = 0, frames_ = 0, late_ = 0, drawCalls_ = 0;
+    size_t passes_ = 0, steps_ = 0, frames_ = 0, loopFrames_ = 0, late_ = 0, drawCalls_ = 0;
     double wall_ = 0, cpu_ = 0;
     double animatingWall_ = 0, animatingCpu_ = 0, drawnShare_ = 0;
     double restingWall_ = 0, restingCpu_ = 0;

@@ -3,13 +3,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <unordered_set>
 
 #include "engine/FileUtils.h"
@@ -19,15 +14,11 @@ namespace desktop {
 namespace {
 
 constexpr int kChannels = 32;
-constexpr int kPreloadNice = 10;  // the preload worker's priority, below the game's 0
 
 int mixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
-// Called from the main thread and the preload worker.
 void reportOnce(const std::string& path, const char* what) {
-    static std::mutex mutex;
     static std::unordered_set<std::string> reported;
-    std::lock_guard<std::mutex> lock(mutex);
     if (reported.insert(path).second) engine::logWarn("desktop", "%s '%s': %s", what, path.c_str(), Mix_GetError());
 }
 
@@ -52,15 +43,6 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open() {
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
-    {
-        std::lock_guard<std::mutex> lock(preloadMutex_);
-        closing_ = true;
-        preloadQueue_.clear();
-    }
-    preloadWake_.notify_all();
-    if (preloader_.joinable()) preloader_.join();
-    for (auto& [path, chunk] : preloaded_)
-        if (chunk) Mix_FreeChunk(chunk);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (auto& [path, track] : tracks_)
@@ -72,57 +54,23 @@ SdlAudioBackend::~SdlAudioBackend() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* SdlAudioBackend::decodeEffect(const std::string& fullPath) {
-    // Read through the engine's files so that sounds inside resource archives play too.
-    engine::Data data = engine::FileUtils::getInstance()->getDataFromFile(fullPath);
-    Mix_Chunk* chunk = nullptr;
-    if (!data.empty()) chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())), 1);
-    if (!chunk) reportOnce(fullPath, "sound effect cannot be played");
-    return chunk;
-}
-
 Mix_Chunk* SdlAudioBackend::chunkFor(const std::string& fullPath) {
     if (fullPath.empty()) return nullptr;  // not found: the engine has said so
     auto it = chunks_.find(fullPath);
     if (it != chunks_.end()) return it->second;
-    {
-        // The worker's result, or the effect taken from its queue and decoded here.
-        std::unique_lock<std::mutex> lock(preloadMutex_);
-        preloadDone_.wait(lock, [&] { return preloading_ != fullPath; });
-        auto ready = preloaded_.find(fullPath);
-        if (ready != preloaded_.end()) {
-            Mix_Chunk* chunk = ready->second;
-            preloaded_.erase(ready);
-            return chunks_[fullPath] = chunk;
-        }
-        preloadQueue_.erase(std::remove(preloadQueue_.begin(), preloadQueue_.end(), fullPath), preloadQueue_.end());
+    // Read through the engine's files so that sounds inside resource archives play too.
+    std::vector<uint8_t> data;
+    if (auto kept = preloaded_.find(fullPath); kept != preloaded_.end()) {
+        data = std::move(kept->second);
+        preloaded_.erase(kept);
+    } else {
+        data = engine::FileUtils::getInstance()->getDataFromFile(fullPath);
     }
-    return chunks_[fullPath] = decodeEffect(fullPath);
-}
-
-void SdlAudioBackend::preloadLoop() {
-    // Decoding ahead is the least urgent work of the game: it takes what the first frames, the
-    // rasteriser's threads and the window system leave of the processor (Linux's nice is per
-    // thread). An effect played early is decoded on the spot instead.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kPreloadNice);
-    std::unique_lock<std::mutex> lock(preloadMutex_);
-    for (;;) {
-        preloadWake_.wait(lock, [this] { return closing_ || !preloadQueue_.empty(); });
-        if (closing_) return;
-        preloading_ = preloadQueue_.front();
-        preloadQueue_.pop_front();
-        lock.unlock();
-        Mix_Chunk* chunk = decodeEffect(preloading_);
-        lock.lock();
-        preloaded_[preloading_] = chunk;
-        preloading_.clear();
-        preloadDone_.notify_all();
-    }
-}
-
-bool SdlAudioBackend::waitForPreloads(std::chrono::milliseconds limit) {
-    std::unique_lock<std::mutex> lock(preloadMutex_);
-    return preloadDone_.wait_for(lock, limit, [this] { return preloadQueue_.empty() && preloading_.empty(); });
+    Mix_Chunk* chunk = nullptr;
+    if (!data.empty()) chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())), 1);
+    if (!chunk) reportOnce(fullPath, "sound effect cannot be played");
+    chunks_[fullPath] = chunk;
+    return chunk;
 }
 
 SdlAudioBackend::Track* SdlAudioBackend::trackFor(const std::string& fullPath) {
@@ -191,14 +139,8 @@ void SdlAudioBackend::resumeAll() {
 }
 
 void SdlAudioBackend::preloadEffect(const std::string& fullPath) {
-    if (fullPath.empty() || chunks_.count(fullPath)) return;
-    std::lock_guard<std::mutex> lock(preloadMutex_);
-    if (preloading_ == fullPath || preloaded_.count(fullPath) ||
-        std::find(preloadQueue_.begin(), preloadQueue_.end(), fullPath) != preloadQueue_.end())
-        return;
-    preloadQueue_.push_back(fullPath);
-    if (!preloader_.joinable()) preloader_ = std::thread([this] { preloadLoop(); });
-    preloadWake_.notify_one();
+    if (fullPath.empty() || chunks_.count(fullPath) || preloaded_.count(fullPath)) return;
+    preloaded_[fullPath] = engine::FileUtils::getInstance()->getDataFromFile(fullPath);
 }
 
 }  // namespace desktop

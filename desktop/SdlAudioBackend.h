@@ -1,24 +1,15 @@
 // SdlAudioBackend: the engine's sound device on SDL2_mixer: one music track (looped or not,
 // paused, resumed, stopped) and effects on 32 mixing channels, each known by the engine's id.
 // Every sound file is read once per run: effects are kept decoded, music tracks as their bytes
-// (SDL_mixer streams music from memory), so playing a sound again reads nothing. Effects asked
-// for ahead (`preloadEffect`, the game's sound preload at start-up) are read and decoded on a
-// worker thread of the backend, so the main thread never waits for them: the game's first frames
-// are not held up by decoding sounds. An effect played before the worker came to it is decoded
-// there and then (or waited for, when the worker is at it).
+// (SDL_mixer streams music from memory), so playing a sound again reads nothing.
 // SilentAudioBackend takes the same calls and plays nothing (no audio device, --mute).
 //
 //   auto backend = SdlAudioBackend::open();      // null when there is no audio device
 //   engine::AudioEngine::getInstance()->setBackend(backend ? std::move(backend) : std::make_unique<SilentAudioBackend>());
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -49,7 +40,6 @@ class SdlAudioBackend : public engine::AudioBackend {
 public:
     // Opens the default audio device; null (logged) when there is none.
     static std::unique_ptr<SdlAudioBackend> open();
-    // Stops the preload worker (after the effect it is decoding) and frees every sound.
     ~SdlAudioBackend() override;
 
     void playMusic(const std::string& fullPath, bool loop) override;
@@ -63,21 +53,13 @@ public:
     void stopAllEffects() override;
     void pauseAll() override;
     void resumeAll() override;
-    // Queues the effect for the preload worker; returns at once.
     void preloadEffect(const std::string& fullPath) override;
-    // Waits until the preload worker has decoded everything queued, at most `limit`; true when
-    // it has (tests, measurements).
-    bool waitForPreloads(std::chrono::milliseconds limit);
 
 private:
     SdlAudioBackend() = default;
-    // The decoded effect, loaded once; null (logged once) when it cannot be read. Takes the
-    // worker's result when it has one.
+    // The decoded effect, decoded on its first play from the bytes read once (at its preload or
+    // then); null (logged once) when it cannot be read.
     Mix_Chunk* chunkFor(const std::string& fullPath);
-    // Reads and decodes one effect file; null (logged once) when it cannot. Any thread.
-    static Mix_Chunk* decodeEffect(const std::string& fullPath);
-    // The preload worker's loop: decodes queued effects until the backend closes.
-    void preloadLoop();
 
     // A music track read once: its bytes, which its decoder streams from.
     struct Track {
@@ -87,18 +69,10 @@ private:
     // The track of a file, read on its first play; null (logged once) when it cannot be read.
     Track* trackFor(const std::string& fullPath);
 
-    std::unordered_map<std::string, Mix_Chunk*> chunks_;  // main thread only
-
-    // The preload worker and what it shares with the main thread, under preloadMutex_.
-    std::thread preloader_;
-    std::mutex preloadMutex_;
-    std::condition_variable preloadWake_;  // something queued, or closing
-    std::condition_variable preloadDone_;  // an effect decoded
-    std::deque<std::string> preloadQueue_;
-    std::string preloading_;  // the effect being decoded, "" when none
-    std::unordered_map<std::string, Mix_Chunk*> preloaded_;  // decoded, not yet taken by chunkFor
-    bool closing_ = false;
-
+    std::unordered_map<std::string, Mix_Chunk*> chunks_;
+    // Effects preloaded and not yet played: their file's bytes. Decoded, an effect takes ten to
+    // twenty times its file's size (44.1 kHz stereo samples), so only the ones a play uses are.
+    std::unordered_map<std::string, std::vector<uint8_t>> preloaded_;
     std::unordered_map<std::string, Track> tracks_;
     std::vector<unsigned> channelOwner_;  // engine id playing on each channel, 0 for none
 };

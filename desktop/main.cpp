@@ -75,10 +75,10 @@ int main(int argc, char** argv) {
         // The level's board alone, to measure what the board's own drawing costs.
         frontEnd.setSceneFactory([](const desktop::Options& o) { return desktop::createBoardDemoScene(o.level); });
     } else {
-        // The game's start-up, then the game screen of the level (a bot's play skips lessons).
+        // The game's start-up, then the game screen of the level (a bot's play skips lessons, as --no-lessons does).
         frontEnd.setSceneFactory([&app](const desktop::Options& o) {
             app.startUpGame();
-            return desktop::createGameScene(o.level, desktop::GameSceneOptions{.lessons = !o.autoplay});
+            return desktop::createGameScene(o.level, desktop::GameSceneOptions{.lessons = o.lessons && !o.autoplay});
         });
     }
     frontEnd.setCloseHandler(AppDelegate::quit);

@@ -5,6 +5,7 @@
 #include "engine/Armature.h"
 #include "engine/ArmatureDataManager.h"
 #include "engine/Bone.h"
+#include "engine/Director.h"
 
 namespace engine {
 
@@ -154,13 +155,19 @@ void ArmatureAnimation::update(float dt) {
             break;
         }
     }
-    applyPose();
+    // A movement with a pose rate shows its poses on the clock's ticks only (its play head and
+    // events keep their timing); its last pose once it completes.
+    if (movement_->poseRate <= 0 || !playing_ ||
+        Director::getInstance()->getClockTick(movement_->poseRate) != posedTick_)
+        applyPose();
+    if (movement_->poseRate > 0 && playing_) Director::getInstance()->noteClockTicks(movement_->poseRate, false);
     dispatch(pending, generation);
 }
 
 void ArmatureAnimation::applyPose() {
     const auto& data = armature_->getArmatureData();
     if (!data || !movement_) return;
+    if (movement_->poseRate > 0) posedTick_ = Director::getInstance()->getClockTick(movement_->poseRate);
     std::vector<BonePose> poses;
     poses.reserve(data->bones.size());
     for (const BoneData& bone : data->bones) poses.push_back(bone.rest);

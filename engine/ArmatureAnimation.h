@@ -10,6 +10,9 @@
 // - a looping movement: LOOP_COMPLETE each time the head passes the end (frame events of the
 //   next pass follow), never COMPLETE;
 // - otherwise COMPLETE once at the end; the last frame's pose stays shown.
+// A movement with a pose rate (slow idle loops) moves its bones only when the director's clock
+// passes one of its ticks (`Director::getClockTick`), so every such loop of one rate changes on
+// the same frames; the play head, the events and the first and last poses are as above.
 // Callbacks run after the pose and the state are updated for the frame, so a callback sees a
 // consistent animation. A callback may call play, stop, or remove (even release) the armature:
 // the armature is retained while events are reported, and events of the same frame still
@@ -132,6 +135,7 @@ private:
     std::vector<BonePose> blendFrom_;
     float speedScale_ = 1;
     uint64_t generation_ = 0;  // bumped by play and stop: stale events are dropped
+    int64_t posedTick_ = -1;   // the clock tick of the last pose shown (movements with a pose rate)
     MovementEventCallback movementCallback_;
     FrameEventCallback frameCallback_;
 };

@@ -143,6 +143,8 @@ bool readMovement(Reader& r, const Value& m, ArmatureData& armature, const std::
     if (movement.duration < 0) return r.fail(where + ": \"duration\" must not be negative");
     if (movement.loop && movement.duration < 1) return r.fail(where + ": a looping movement lasts at least 1 frame");
     if (movement.durationTo < 0) return r.fail(where + ": \"duration_to\" must not be negative");
+    if (!r.number(m, "pose_rate", movement.poseRate, where)) return false;
+    if (movement.poseRate < 0) return r.fail(where + ": \"pose_rate\" must not be negative");
     movement.frameRate = armature.frameRate;
 
     const Value* tracks = nullptr;

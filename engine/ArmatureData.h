@@ -70,6 +70,8 @@ struct MovementData {
     bool loop = false;
     int durationTo = 0;  // frames of blending from the previous pose when played with -1
     float frameRate = kDefaultArmatureFrameRate;
+    // Poses shown per second on the director's clock; 0 poses the bones on every update.
+    float poseRate = 0;
     std::vector<MovementTrack> tracks;
     std::vector<FrameEventData> events;  // sorted by frame, file order within a frame
 

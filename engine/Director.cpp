@@ -142,6 +142,8 @@ void Director::step(float dt) {
     deltaTime_ = paused_ ? 0 : dt;
     if (!paused_) totalTime_ += dt;
     ++totalFrames_;
+    ticksWanted_ = 0;
+    steppedActions_ = 0;
     drainMainThreadQueue();
     if (!paused_) {
         scheduler_.update(dt);

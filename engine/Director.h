@@ -13,6 +13,8 @@
 //   d->injectTouchBegan(0, 320, 568);
 #pragma once
 
+#include <algorithm>
+
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -68,6 +70,21 @@ public:
     void advance(float seconds, float frame = 1.0f / 60);
     // Seconds of virtual time since the start (or the last reset).
     double getTotalTime() const { return totalTime_; }
+    // Whole ticks of `rate` a second the virtual clock has passed. Slow loops change their look
+    // only when it moves, so every loop of one rate changes on the same frames.
+    int64_t getClockTick(float rate) const {
+        return rate > 0 ? static_cast<int64_t>(totalTime_ * static_cast<double>(rate) + 1e-6) : 0;
+    }
+    // Said by each slow loop in the step it runs (`action`: a SteppedAction, which counts among
+    // the running actions), so that a front end waits for the next tick instead of a frame.
+    void noteClockTicks(float rate, bool action) {
+        ticksWanted_ = std::max(ticksWanted_, rate);
+        if (action) ++steppedActions_;
+    }
+    // The finest tick rate the slow loops of the last step asked for (0: none), and how many of
+    // the running actions were stepped ones.
+    float getClockTicksWanted() const { return ticksWanted_; }
+    size_t getSteppedActionCount() const { return steppedActions_; }
     uint64_t getTotalFrames() const { return totalFrames_; }
     // The dt of the frame being run, or of the last one.
     float getDeltaTime() const { return deltaTime_; }
@@ -169,6 +186,8 @@ private:
     Size designSize_{640, 1136};
     double totalTime_ = 0;
     uint64_t totalFrames_ = 0;
+    float ticksWanted_ = 0;
+    size_t steppedActions_ = 0;
     uint64_t inputCount_ = 0;
     float deltaTime_ = 0;
     bool paused_ = false;

@@ -39,18 +39,25 @@ for ((r = 1; r <= repeats; ++r)); do
     for level in 1 10; do
       json=$(run --level "$level" $screen --run-for 20 --autoplay)
       echo "$what, pieces moving, level $level: $(field "$json" moving_fps) fps, $(field "$json" late_frames) late," \
-           "$(field "$json" cpu_ms_per_frame) ms CPU per frame, $(field "$json" cpu_percent) % of a core"
+           "$(field "$json" cpu_ms_per_frame) ms CPU per frame, $(field "$json" cpu_percent) % of a core," \
+           "$(field "$json" rss_anon_mb_peak) MB anonymous memory at most"
     done
-    json=$(run --level 1 $screen --run-for 20)
-    echo "$what, level 1 untouched: seconds 1-4 $(phase "$json" 1 4) % (no hint yet)," \
-         "the hint pulsing (s 7-18) $(phase "$json" 7 18) %, resting $(field "$json" resting_cpu_percent) %"
+    # Untouched, as for a player who has seen the level's lesson (a lesson shown holds the hint
+    # back). On the game screen the cat idles from the start and falls asleep after 20 s.
+    json=$(run --level 1 $screen --no-lessons --run-for 32)
+    echo "$what, level 1 untouched: seconds 3-4 $(phase "$json" 3 4) % (no hint yet)," \
+         "the hint pulsing (s 7-18) $(phase "$json" 7 18) %, and the cat asleep (s 24-30) $(phase "$json" 24 30) %," \
+         "resting $(field "$json" resting_cpu_percent) %"
     for level in 9 10; do
-      json=$(run --level "$level" $screen --run-for 20)
-      echo "$what, level $level untouched: idle loops (s 1-4) $(phase "$json" 1 4) %," \
+      json=$(run --level "$level" $screen --no-lessons --run-for 20)
+      echo "$what, level $level untouched: idle loops (s 5-6) $(phase "$json" 5 6) %," \
            "idle loops and the hint (s 7-18) $(phase "$json" 7 18) %"
     done
   done
   # The level map at rest: its animations rest 8 s after the last input.
   json=$(run --input tap:320,310@1.5 --run-for 18)
   echo "the level map, nothing animating (s 11-16): $(phase "$json" 11 16) %"
+  json=$(run --input tap:320,310@1.5 --autoscroll --run-for 14)
+  echo "the level map scrolling: $(field "$json" moving_fps) fps, $(field "$json" late_frames) late," \
+       "$(field "$json" cpu_ms_per_frame) ms CPU per frame"
 done

@@ -1,18 +1,12 @@
-// The SDL sound device reads each sound file once per run, however often it plays, and decodes
-// the effects asked for ahead on a worker of its own.
+// The SDL sound device reads each sound file once per run, however often it plays.
 #include <gtest/gtest.h>
 #include <SDL2/SDL_mixer.h>
 
 #include <SDL2/SDL.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <string>
-#include <thread>
-#include <vector>
 
 #include "common/ContentPaths.h"
 #include "desktop/SdlAudioBackend.h"
@@ -29,17 +23,11 @@ public:
     bool read(const std::string& name, engine::Data& out) const override {
         const std::string path = diskPath(name);
         if (path.empty()) return false;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            ++reads[name];
-            readers[name] = std::this_thread::get_id();
-        }
+        ++reads[name];
         out = engine::FileUtils::getInstance()->getDataFromFile(path);
         return !out.empty();
     }
-    mutable std::mutex mutex;
     mutable std::map<std::string, int> reads;
-    mutable std::map<std::string, std::thread::id> readers;  // the thread of the last read
 
 private:
     static std::string diskPath(const std::string& name) {
@@ -73,33 +61,6 @@ TEST(SdlAudio, EachSoundIsReadOncePerRun) {
         audio->playMusic(music, false);
         EXPECT_EQ(source.reads[effect], 1);
         EXPECT_EQ(source.reads[music], 1);
-    }
-    engine::FileUtils::getInstance()->removeFileSource(&source);
-    engine::FileUtils::resetForTests();
-}
-
-TEST(SdlAudio, PreloadedEffectsAreDecodedOffTheCallersThread) {
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::FileUtils::resetForTests();
-    CountingSource source;
-    engine::FileUtils::getInstance()->addFileSource(&source, 50);
-    {
-        std::unique_ptr<SdlAudioBackend> audio = SdlAudioBackend::open();
-        if (!audio) {
-            engine::FileUtils::getInstance()->removeFileSource(&source);
-            GTEST_SKIP() << "no SDL audio device, not even the dummy one";
-        }
-        const std::vector<std::string> effects{"sounds/SFX/cannon_fire.mp3", "sounds/SFX/match3.mp3",
-                                               "sounds/SFX/move_unused.mp3"};
-        for (const std::string& effect : effects) audio->preloadEffect(effect);
-        audio->preloadEffect(effects[0]);  // asked twice, read once
-        ASSERT_TRUE(audio->waitForPreloads(std::chrono::seconds(10)));
-        unsigned id = 0;
-        for (const std::string& effect : effects) audio->playEffect(++id, effect, false, 1.0f);
-        for (const std::string& effect : effects) {
-            EXPECT_EQ(source.reads[effect], 1) << effect;
-            EXPECT_NE(source.readers[effect], std::this_thread::get_id()) << effect << " was decoded on the caller's thread";
-        }
     }
     engine::FileUtils::getInstance()->removeFileSource(&source);
     engine::FileUtils::resetForTests();

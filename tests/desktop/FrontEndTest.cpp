@@ -56,8 +56,11 @@ TEST(Options, ReadTheCommandLineAndRefuseWhatTheyCannotRead) {
     ASSERT_TRUE(parseOptions({"--fit", "exact", "--redraw", "full"}, drawing, error)) << error;
     EXPECT_EQ(drawing.fit, Fit::Exact);
     EXPECT_EQ(drawing.redraw, RedrawMode::Full);
-    ASSERT_TRUE(parseOptions({"--fit", "letterbox", "--redraw", "changed", "--board-only"}, drawing, error)) << error;
+    EXPECT_TRUE(drawing.lessons);
+    ASSERT_TRUE(parseOptions({"--fit", "letterbox", "--redraw", "changed", "--board-only", "--no-lessons"}, drawing, error))
+        << error;
     EXPECT_TRUE(drawing.boardOnly);
+    EXPECT_FALSE(drawing.lessons);
     EXPECT_EQ(drawing.fit, Fit::Letterbox);
     EXPECT_EQ(drawing.redraw, RedrawMode::ChangedRegions);
 

@@ -209,6 +209,73 @@ TEST(RedrawScene, ChangedRegionsGiveTheFullRedrawsPixelsThroughClipsReordersAndN
     EXPECT_EQ(partial, 35) << "every change after the first frame drawn in part";
 }
 
+// A large picture that fades in at its top is drawn in bands (its transparent rows not at all,
+// its opaque ones with blending off), and a changed area lying wholly in its opaque band is drawn
+// from it on: the pixels stay those of the full redraw while pieces move under and over it.
+TEST(RedrawScene, BandedPicturesAndTheAreasTheyCoverGiveTheFullRedrawsPixels) {
+    if (!sharedSurface()) GTEST_SKIP() << "no OpenGL ES context can be made here";
+    auto run = [](RedrawMode mode, std::vector<Blend>& bands) {
+        engine::Director::resetForTests();
+        engine::TextureCache::resetForTests();
+        std::vector<uint64_t> hashes;
+        sharedSurface()->bind();
+        FrameTexture target;
+        EXPECT_TRUE(target.resize(kSide, kSide));
+        GLRenderer renderer;
+        EXPECT_TRUE(renderer.init());
+        renderer.setDesignSize({kSide, kSide});
+        renderer.setRedrawMode(mode);
+        const Placement placement = Placement::whole(kSide, kSide);
+        engine::RefPtr<engine::Scene> root(engine::Scene::create());
+        // 120 by 180: 20 transparent rows, 10 fading in, 140 opaque, 10 transparent.
+        const int w = 120, h = 180;
+        std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+                const uint8_t alpha = y < 20 || y >= 170 ? 0 : y < 30 ? static_cast<uint8_t>(25 * (y - 19)) : 255;
+                p[0] = static_cast<uint8_t>(x * 2), p[1] = static_cast<uint8_t>(y), p[2] = 90, p[3] = alpha;
+            }
+        auto* backdrop = engine::Sprite::createWithTexture(engine::Texture2D::createWithPixels("backdrop", std::move(px), w, h));
+        backdrop->setAnchorPoint({0, 0});
+        backdrop->setPosition(30, 10);
+        root->addChild(backdrop, 1);
+        auto spot = [](const char* key, engine::Color4B c) {
+            std::vector<uint8_t> pixels(12 * 12 * 4);
+            for (size_t i = 0; i < pixels.size(); i += 4) pixels[i] = c.r, pixels[i + 1] = c.g, pixels[i + 2] = c.b, pixels[i + 3] = c.a;
+            return engine::Sprite::createWithTexture(engine::Texture2D::createWithPixels(key, std::move(pixels), 12, 12));
+        };
+        engine::Sprite* under = spot("under", {220, 30, 30, 255});
+        engine::Sprite* over = spot("over", {30, 200, 30, 128});
+        root->addChild(under, 0);
+        root->addChild(over, 2);
+        for (int frame = 0; frame < 40; ++frame) {
+            const float t = static_cast<float>(frame);
+            under->setPosition(60 + t, 80 + t / 2);   // hidden under the opaque band, then beside it
+            over->setPosition(50 + t * 2, 150 + t);   // over the band, then over its fading rows
+            renderer.recordTree(root.get());
+            if (frame == 0)
+                for (const DrawPiece& piece : renderer.recorded().pieces())
+                    if (piece.node == backdrop) bands.push_back(piece.state.blend);
+            glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+            renderer.draw(placement);
+            hashes.push_back(hashOf(renderer.readPixels(kSide, kSide)));
+        }
+        root = {};
+        engine::Director::resetForTests();
+        engine::TextureCache::resetForTests();
+        return hashes;
+    };
+    std::vector<Blend> bands;
+    const std::vector<uint64_t> full = run(RedrawMode::Full, bands);
+    EXPECT_EQ(bands, (std::vector<Blend>{Blend::Normal, Blend::Opaque, Blend::Normal}))
+        << "the fading rows and the band's edge rows blended, the band opaque, the transparent rows left out";
+    bands.clear();
+    const std::vector<uint64_t> changed = run(RedrawMode::ChangedRegions, bands);
+    ASSERT_EQ(full.size(), changed.size());
+    for (size_t i = 0; i < full.size(); ++i) EXPECT_EQ(full[i], changed[i]) << "frame " << i;
+}
+
 // The window does not visit the tree while nothing that decides the picture changed: every
 // change of a recorded play must move the draw revision.
 TEST(DrawRevision, EveryFrameThatLooksDifferentMovedTheRevision) {

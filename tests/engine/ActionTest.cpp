@@ -5,6 +5,7 @@
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
+#include "engine/SteppedAction.h"
 
 namespace engine::test {
 namespace {
@@ -47,6 +48,32 @@ TEST_F(Actions, SpawnRepeatAndForever) {
     EXPECT_EQ(spinner->getNumberOfRunningActions(), 1u);
     // 65 frames after the zero-time first one, and no frame lost where the loop starts over.
     EXPECT_NEAR(spinner->getRotation(), 65 * 360.0f / 60, 0.01f);
+}
+
+TEST_F(Actions, ASteppedActionChangesItsTargetOnTheClocksTicksAndKeepsItsTiming) {
+    Node* stepped = Node::create();
+    Node* plain = Node::create();
+    scene->addChild(stepped);
+    scene->addChild(plain);
+    director()->advance(1.0f / 60);  // started between two ticks
+    stepped->runAction(SteppedAction::create(RepeatForever::create(MoveBy::create(0.5f, {60, 0})), 15));
+    plain->runAction(RepeatForever::create(MoveBy::create(0.5f, {60, 0})));
+    float last = 0;
+    int changes = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        const int64_t tick = director()->getClockTick(15);
+        director()->step(1.0f / 60);
+        const bool ticked = director()->getClockTick(15) != tick;
+        const float x = stepped->getPosition().x;
+        if (frame > 0) EXPECT_EQ(x != last, ticked) << "frame " << frame;
+        // On a tick it stands where the action would stand on every frame.
+        if (ticked) EXPECT_NEAR(x, plain->getPosition().x, 1e-3) << "frame " << frame;
+        changes += x != last;
+        last = x;
+    }
+    EXPECT_EQ(changes, 22);  // 90 frames: 22 ticks of 15 a second (the first step counts no time)
+    stepped->stopAllActions();
+    EXPECT_EQ(stepped->getNumberOfRunningActions(), 0u);
 }
 
 TEST_F(Actions, StoppedByTagOrAllAndSafeWhenACallbackStopsItsOwnSequence) {

@@ -321,6 +321,37 @@ TEST_F(ArmatureTest, BonesFollowTheKeyframes) {
     EXPECT_NEAR(body->getPose().x, (110 + 10 + 100.0f * 5 / 30) / 2, 1e-3);
 }
 
+TEST_F(ArmatureTest, APoseRateMovesTheBonesOnTheClocksTicksOnly) {
+    ArmatureDataManager::getInstance()->addArmatureFileInfo(kFile);
+    Armature* first = make("tester");
+    Director::getInstance()->advance(3.0f / 60);  // the second starts in another phase
+    Armature* second = make("tester");
+    first->getAnimation()->play("breathe");
+    Director::getInstance()->advance(1.0f / 60);
+    second->getAnimation()->play("breathe");
+    Bone* a = first->getBone("body");
+    Bone* b = second->getBone("body");
+    float lastA = a->getPose().x, lastB = b->getPose().x;
+    int changes = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        const int64_t tick = Director::getInstance()->getClockTick(15);
+        Director::getInstance()->step(1.0f / 60);
+        const bool ticked = Director::getInstance()->getClockTick(15) != tick;
+        const bool movedA = a->getPose().x != lastA, movedB = b->getPose().x != lastB;
+        // Both change on the same frames, those on which the clock passed a tick of 15 a second.
+        EXPECT_EQ(movedA, ticked) << "frame " << frame;
+        EXPECT_EQ(movedB, ticked) << "frame " << frame;
+        // A pose shown is the play head's (x runs from 10, the rest, to 70 over the 60 frames).
+        if (ticked) EXPECT_NEAR(a->getPose().x, 10 + first->getAnimation()->getCurrentFrame(), 1e-3);
+        changes += movedA;
+        lastA = a->getPose().x, lastB = b->getPose().x;
+    }
+    EXPECT_EQ(changes, 15);
+    // Events keep their frames.
+    for (const char* event : {"10 breath@7/body", "11 breath@7/body"})
+        EXPECT_EQ(std::count(events_.begin(), events_.end(), event), 1) << event << ::testing::PrintToString(events_);
+}
+
 // A renderer that notes the pictures of the bones it is asked to draw.
 class BoneRecorder : public Renderer {
 public:

@@ -270,10 +270,9 @@ bool bakeFont(const FontSources& fonts, const std::string& outDir, const std::st
         x += g->w + 1;
         shelf = std::max(shelf, g->h);
     }
-    int pageH = 64;
-    while (pageH < y + shelf) {
-        pageH *= 2;
-    }
+    // As tall as the shelves need (rounded to 16 rows): a page is drawn with clamped edges and no
+    // mipmaps, so it needs no power-of-two height, and the large Chinese pages stay a third smaller.
+    const int pageH = std::max(16, (y + shelf + 15) / 16 * 16);
     Canvas page(pageW, pageH);
     for (auto* g : order) {
         if (g->w > 0) {
