@@ -208,10 +208,12 @@ TEST(Window, OpensAtTheStoredSizeAndFollowsTheSettingsPopup) {
     }
     const std::string log = (folder / "log.txt").string();
     const char* asan = std::getenv("ASAN_OPTIONS");
-    auto run = [&](const std::string& inputs) {
+    // The taps come at moments of the game's own clock, the run ends on the wall clock: on a
+    // loaded machine the game's clock falls behind, so the run that taps has room to spare.
+    auto run = [&](const std::string& runFor, const std::string& inputs) {
         const std::string cmd = "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0 SDL_AUDIODRIVER=dummy " +
                                 "TIVRA_WRITABLE_PATH='" + folder.string() + "/' xvfb-run -a -s '-screen 0 1280x1400x24' " +
-                                std::string(TIVRA_BINARY_DIR) + "/desktop/tivra --run-for 3.5 --lang 0 " + inputs +
+                                std::string(TIVRA_BINARY_DIR) + "/desktop/tivra --run-for " + runFor + " --lang 0 " + inputs +
                                 " > /dev/null 2> '" + log + "'";
         const int status = std::system(cmd.c_str());
         std::ifstream in(log);
@@ -221,10 +223,10 @@ TEST(Window, OpensAtTheStoredSizeAndFollowsTheSettingsPopup) {
     };
     // The option menu, its settings button, then the window's minus: medium becomes small. The
     // design's shape with its margins is 656 by 1136 points: three quarters, then half.
-    const std::string first = run("--input tap:72,72@1.5 --input tap:72,530@2 --input tap:130,244@2.8");
+    const std::string first = run("8", "--input tap:72,72@1.5 --input tap:72,530@2 --input tap:130,244@2.8");
     EXPECT_NE(first.find("opened: the window is 492 by 852 points"), std::string::npos) << first;
     EXPECT_NE(first.find("settings: the window is 328 by 568 points"), std::string::npos) << first;
-    const std::string second = run("");
+    const std::string second = run("3.5", "");
     EXPECT_NE(second.find("opened: the window is 328 by 568 points"), std::string::npos) << second;
     fs::remove_all(folder);
 }
