@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/ContentPaths.h"
+#include "tests/sim/SimRun.h"
 #include "engine/FileUtils.h"
 #include "session/DialogElem.h"
 #include "session/SelectorElem.h"
@@ -25,44 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct SimRun {
-    std::vector<Json::Value> lines;
-    std::string raw;
-};
-
-Json::Value parse(const std::string& text) {
-    Json::Value v;
-    Json::CharReaderBuilder b;
-    std::string errors;
-    std::istringstream in(text);
-    if (!Json::parseFromStream(b, in, &v, &errors)) return Json::Value();
-    return v;
-}
-
-SimRun sim(const std::string& args, const std::vector<std::string>& commands) {
-    const fs::path input = fs::temp_directory_path() / ("tivra_lessons_" + std::to_string(getpid()) + ".txt");
-    {
-        std::ofstream out(input);
-        for (const std::string& c : commands) out << c << "\n";
-    }
-    const std::string cmd = std::string("'") + TIVRA_SIM_EXE + "' " + args + " < '" + input.string() + "' 2>/dev/null";
-    SimRun run;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 1 << 16> buf{};
-    std::string pending;
-    while (fgets(buf.data(), static_cast<int>(buf.size()), pipe)) {
-        pending += buf.data();
-        if (pending.back() != '\n') continue;
-        run.raw += pending;
-        run.lines.push_back(parse(pending));
-        pending.clear();
-    }
-    pclose(pipe);
-    fs::remove(input);
-    return run;
-}
 
 // The lines of one event kind, in order.
 std::vector<Json::Value> events(const SimRun& run, const std::string& kind) {
@@ -129,7 +92,7 @@ TEST(LessonSim, EveryShippedLessonIsFollowedToItsEnd) {
         // With the lesson over, the pause button answers.
         commands.push_back("press Button_pause");
         commands.push_back("run 0.5");
-        const SimRun run = sim("--session " + std::to_string(level) + " --seed 5", commands);
+        const SimRun run = runSim("--session " + std::to_string(level) + " --seed 5", commands);
         const std::vector<Json::Value> steps = events(run, "lesson");
         ASSERT_EQ(static_cast<int>(steps.size()), lesson.stepCount()) << run.raw.substr(0, 6000);
         for (int k = 0; k < lesson.stepCount(); ++k) {
@@ -148,7 +111,7 @@ const std::string kTestLevels = std::string("--assets '") + TIVRA_SOURCE_DIR + "
 
 TEST(LessonSim, ATapThatAsksForNothingLeadsOn) {
     // Level 18 of the test levels: a tap on an area named "next", then a dialog.
-    const SimRun run = sim("--session 18 --seed 5 " + kTestLevels,
+    const SimRun run = runSim("--session 18 --seed 5 " + kTestLevels,
                            {"run 3", "touch 50 50", "swap 2 0 up", "settle", "touch 200 400", "run 0.5",
                             "touch 535 847", "run 0.5", "press Button_pause", "run 0.5"});
     const std::vector<Json::Value> steps = events(run, "lesson");
@@ -160,7 +123,7 @@ TEST(LessonSim, ATapThatAsksForNothingLeadsOn) {
 }
 
 TEST(BossSim, ABossBeatenByItsLastBloodWins) {
-    const SimRun run = sim("--session 20 --seed 5 " + kTestLevels, {"run 3", "swap 2 0 up", "settle", "run 2"});
+    const SimRun run = runSim("--session 20 --seed 5 " + kTestLevels, {"run 3", "swap 2 0 up", "settle", "run 2"});
     const std::vector<Json::Value> boss = events(run, "boss");
     ASSERT_FALSE(boss.empty()) << run.raw.substr(0, 6000);
     EXPECT_EQ(boss.back()["state"].asString(), "dead");
@@ -174,7 +137,7 @@ TEST(BossSim, ABossBeatenByItsLastBloodWins) {
 }
 
 TEST(BossSim, ABossStillStandingWhenTheMovesRunOutWinsAndLaughs) {
-    const SimRun run = sim("--session 19 --seed 5 " + kTestLevels, {"run 3", "swap 2 0 up", "settle", "run 4"});
+    const SimRun run = runSim("--session 19 --seed 5 " + kTestLevels, {"run 3", "swap 2 0 up", "settle", "run 4"});
     const double lost = firstTime(run, "decision", "won", false);
     ASSERT_GE(lost, 0) << run.raw.substr(0, 6000);
     const double won = firstTime(run, "boss", "state", "won");

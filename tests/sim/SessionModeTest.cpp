@@ -6,13 +6,11 @@
 #include <json/json.h>
 #include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/sim/SimRun.h"
 
 namespace fs = std::filesystem;
 
@@ -20,78 +18,13 @@ namespace {
 
 const std::string kLevels = std::string(TIVRA_SOURCE_DIR) + "/tests/sim/session";
 
-struct SimRun {
-    std::vector<Json::Value> lines;
-    std::string raw;
-    int status = -1;
-};
-
-Json::Value parse(const std::string& text) {
-    Json::Value v;
-    Json::CharReaderBuilder b;
-    std::string errors;
-    std::istringstream in(text);
-    if (!Json::parseFromStream(b, in, &v, &errors)) return Json::Value();
-    return v;
-}
-
-SimRun sim(const std::string& args, const std::vector<std::string>& commands) {
-    const fs::path input = fs::temp_directory_path() / ("tivra_session_" + std::to_string(getpid()) + ".txt");
-    {
-        std::ofstream out(input);
-        for (const std::string& c : commands) out << c << "\n";
-    }
-    const std::string cmd = std::string("'") + TIVRA_SIM_EXE + "' " + args + " < '" + input.string() + "' 2>/dev/null";
-    SimRun run;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 1 << 16> buf{};
-    std::string pending;
-    while (fgets(buf.data(), static_cast<int>(buf.size()), pipe)) {
-        pending += buf.data();
-        if (pending.back() != '\n') continue;
-        run.raw += pending;
-        run.lines.push_back(parse(pending));
-        pending.clear();
-    }
-    run.status = pclose(pipe);
-    fs::remove(input);
-    return run;
-}
-
-// Every member of `expected` is in `line` with an equal value.
-bool matches(const Json::Value& line, const Json::Value& expected) {
-    if (!line.isObject()) return false;
-    for (const std::string& key : expected.getMemberNames())
-        if (!line.isMember(key) || !(line[key] == expected[key])) return false;
-    return true;
-}
-
-// The expected objects appear in this order (other lines in between).
-void expectInOrder(const SimRun& run, const std::vector<std::string>& expected) {
-    size_t at = 0;
-    for (const std::string& text : expected) {
-        const Json::Value e = parse(text);
-        while (at < run.lines.size() && !matches(run.lines[at], e)) ++at;
-        ASSERT_LT(at, run.lines.size()) << "missing, in order: " << text << "\noutput:\n" << run.raw.substr(0, 8000);
-        ++at;
-    }
-}
-
-bool any(const SimRun& run, const std::string& text) {
-    const Json::Value e = parse(text);
-    for (const Json::Value& line : run.lines)
-        if (matches(line, e)) return true;
-    return false;
-}
-
 std::string session(int level, const std::string& more = "") {
     return "--session " + std::to_string(level) + " --assets '" + kLevels + "' --now 1710072000 --seed 3 " + more;
 }
 
 TEST(SimSession, ALastMoveThatMeetsTheGoalsWinsAndShowsTheWinPanel) {
-    const SimRun run = sim(session(1), {"run 2.5", "swap 2 1 down", "run 6", "screen", "quit"});
-    expectInOrder(run, {R"({"event":"scene","name":"game"})",
+    const SimRun run = runSim(session(1), {"run 2.5", "swap 2 1 down", "run 6", "screen", "quit"});
+    expectLinesInOrder(run, {R"({"event":"scene","name":"game"})",
                         R"({"event":"analytics","call":"startLevel","args":["1"]})",
                         R"({"event":"hud","moves":1})",
                         R"({"event":"onCandySlide"})",
@@ -103,10 +36,10 @@ TEST(SimSession, ALastMoveThatMeetsTheGoalsWinsAndShowsTheWinPanel) {
 }
 
 TEST(SimSession, GivingUpOutOfMovesFailsTheLevelAndCostsOneEnergy) {
-    const SimRun run = sim(session(2, "--set allFullEnergy=false"),
+    const SimRun run = runSim(session(2, "--set allFullEnergy=false"),
                         {"run 2.5", "swap 2 1 down", "run 4", "press Button_close", "run 1", "press Button_close", "run 0.1",
                          "profile", "quit"});
-    expectInOrder(run, {R"({"event":"decision","won":false})",
+    expectLinesInOrder(run, {R"({"event":"decision","won":false})",
                         R"({"event":"panel","name":"outmoves","open":true})",
                         R"({"event":"analytics","call":"failLevel","args":["2",""]})",
                         R"({"event":"energy","value":4})",
@@ -117,8 +50,8 @@ TEST(SimSession, GivingUpOutOfMovesFailsTheLevelAndCostsOneEnergy) {
 }
 
 TEST(SimSession, FiveMovesBoughtWithGemsPutTheLevelBackIntoPlay) {
-    const SimRun run = sim(session(2, "--set coins=40"), {"run 2.5", "swap 2 1 down", "run 4", "press Button_buy", "run 0.5", "quit"});
-    expectInOrder(run, {R"({"event":"panel","name":"outmoves","open":true})",
+    const SimRun run = runSim(session(2, "--set coins=40"), {"run 2.5", "swap 2 1 down", "run 4", "press Button_buy", "run 0.5", "quit"});
+    expectLinesInOrder(run, {R"({"event":"panel","name":"outmoves","open":true})",
                         R"({"event":"coins","value":2})",
                         R"({"event":"toast","text":"Purchase successful!"})",
                         R"({"event":"panel","name":"outmoves","open":false})",
@@ -126,20 +59,20 @@ TEST(SimSession, FiveMovesBoughtWithGemsPutTheLevelBackIntoPlay) {
 }
 
 TEST(SimSession, AnAbortedReliveVideoGrantsNothing) {
-    const SimRun run = sim(session(2, "--ads abort"),
+    const SimRun run = runSim(session(2, "--ads abort"),
                         {"run 2.5", "swap 2 1 down", "run 4", "press Button_relive", "run 2", "screen", "quit"});
-    expectInOrder(run, {R"({"event":"panel","name":"outmoves","open":true})",
+    expectLinesInOrder(run, {R"({"event":"panel","name":"outmoves","open":true})",
                         R"({"event":"ad","call":"open","placement":"level_fail_mfzs","kind":"video"})",
                         R"({"event":"ad","call":"result","placement":"level_fail_mfzs","result":1})",
                         R"({"event":"screen","panels":["outmoves"]})"});
-    EXPECT_FALSE(any(run, R"({"event":"coins"})"));
-    EXPECT_FALSE(any(run, R"({"event":"hud","moves":5})"));
+    EXPECT_FALSE(anyLine(run, R"({"event":"coins"})"));
+    EXPECT_FALSE(anyLine(run, R"({"event":"hud","moves":5})"));
 }
 
 TEST(SimSession, PauseBackKeyAndTheClosedBoosterBar) {
-    const SimRun run = sim(session(3), {"run 2.5", "press Button_tool_hammer", "press Button_pause", "run 0.2", "back", "run 0.2",
+    const SimRun run = runSim(session(3), {"run 2.5", "press Button_tool_hammer", "press Button_pause", "run 0.2", "back", "run 0.2",
                                      "press Button_addTool", "run 0.5", "press Button_tool_hammer", "quit"});
-    expectInOrder(run, {R"({"error":"press: no visible, enabled widget named Button_tool_hammer on show"})",
+    expectLinesInOrder(run, {R"({"error":"press: no visible, enabled widget named Button_tool_hammer on show"})",
                         R"({"event":"panel","name":"pause","open":true})",
                         R"({"event":"panel","name":"pause","open":false})",
                         R"({"event":"analytics","call":"event","args":["click_btn","301"]})"});
@@ -148,11 +81,11 @@ TEST(SimSession, PauseBackKeyAndTheClosedBoosterBar) {
 // Restart and back go to the level map: after a restart the map loads the level again at once,
 // after back it shows its levels, whose buttons open their start popups.
 TEST(SimSession, RestartAndBackGoThroughTheLevelMap) {
-    const SimRun run = sim(session(3, "--set unlocks=3"),
+    const SimRun run = runSim(session(3, "--set unlocks=3"),
                            {"run 2.5", "press Button_pause", "run 0.2", "press Button_restart", "run 5", "back", "run 0.2",
                             "press Button_back", "run 1", "press level_2", "run 0.6",
                             "press Button_play", "run 4", "quit"});
-    expectInOrder(run, {R"({"event":"scene","name":"game"})",
+    expectLinesInOrder(run, {R"({"event":"scene","name":"game"})",
                         R"({"event":"analytics","call":"event","args":["level_3","stop_1"]})",
                         R"({"event":"scene","name":"map"})",
                         R"({"event":"panel","name":"loading","open":true})",
@@ -167,13 +100,13 @@ TEST(SimSession, RestartAndBackGoThroughTheLevelMap) {
 // effects bonus time fires keep making new ones.
 TEST(SimSession, BonusTimeOnABoardThatNeverRestsStillEndsInTheWinPanel) {
     const std::string level = "--session 1 --assets '" + std::string(TIVRA_SOURCE_DIR) + "/tests/sim/bonus' --now 1710072000 --seed 3";
-    const SimRun run = sim(level, {"run 2.5", "swap 2 1 down", "run 75", "screen", "quit"});
-    expectInOrder(run, {R"({"event":"decision","won":true})", R"({"event":"panel","name":"win","open":true})",
+    const SimRun run = runSim(level, {"run 2.5", "swap 2 1 down", "run 75", "screen", "quit"});
+    expectLinesInOrder(run, {R"({"event":"decision","won":true})", R"({"event":"panel","name":"win","open":true})",
                         R"({"event":"screen","panels":["win"]})"});
 }
 
 TEST(SimSession, ALevelBeyondTheListIsAnErrorLine) {
-    const SimRun run = sim(session(9), {"quit"});
+    const SimRun run = runSim(session(9), {"quit"});
     ASSERT_FALSE(run.lines.empty());
     EXPECT_TRUE(run.lines[0].isMember("error")) << run.raw;
     EXPECT_NE(run.raw.find("there is no level 9"), std::string::npos) << run.raw;
@@ -183,10 +116,10 @@ TEST(SimSession, ALevelBeyondTheListIsAnErrorLine) {
 TEST(SimSession, TheSameProfileFolderContinuesTheSamePlayer) {
     const fs::path folder = fs::temp_directory_path() / ("tivra_session_profile_" + std::to_string(getpid()));
     fs::remove_all(folder);
-    const SimRun first = sim(session(1, "--profile '" + folder.string() + "' --set coins=15 --set tool_1=0"), {"profile", "quit"});
-    expectInOrder(first, {R"({"event":"profile","coins":15,"tool_1":0,"unlocks":1})"});
-    const SimRun again = sim(session(1, "--profile '" + folder.string() + "'"), {"profile", "quit"});
-    expectInOrder(again, {R"({"event":"profile","coins":15,"tool_1":0})"});
+    const SimRun first = runSim(session(1, "--profile '" + folder.string() + "' --set coins=15 --set tool_1=0"), {"profile", "quit"});
+    expectLinesInOrder(first, {R"({"event":"profile","coins":15,"tool_1":0,"unlocks":1})"});
+    const SimRun again = runSim(session(1, "--profile '" + folder.string() + "'"), {"profile", "quit"});
+    expectLinesInOrder(again, {R"({"event":"profile","coins":15,"tool_1":0})"});
     Json::Value profile;
     for (const Json::Value& line : again.lines)
         if (line["event"] == "profile") profile = line;
