@@ -53,6 +53,23 @@ ModelPiece ModelPiece::gem() {
     return p;
 }
 
+bool ModelPiece::forLevelCell(int fill, int shape, int color, ModelPiece& out) {
+    switch (fill) {
+        case FILL_CANDY: out = candy(color, KIND_CANDY, shape == SHAPE_FROZEN); return true;
+        case FILL_PAPER_CANDY: out = candy(color, KIND_PAPER_CANDY, shape == SHAPE_FROZEN); return true;
+        case FILL_STONE:
+            out = stone(shape == SHAPE_STONE_1_HIT ? 1 : shape == SHAPE_STONE_2_HITS ? 2 : 3);
+            return true;
+        case FILL_GHOST: out = ghost(color); return true;
+        case FILL_CANNON:
+            // Left, down and right fire that way; every other shape fires up (direction 0).
+            out = cannon(shape >= SHAPE_CANNON_LEFT && shape <= SHAPE_CANNON_RIGHT ? shape - SHAPE_CANNON_UP : 0);
+            return true;
+        case FILL_GEM: out = gem(); return true;
+        default: return false;
+    }
+}
+
 // ---- Questions --------------------------------------------------------------------------------
 
 const ModelCell& BoardModel::offGrid() {

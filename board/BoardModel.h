@@ -69,6 +69,9 @@ struct ModelPiece {
     static ModelPiece ghost(int recipe);
     static ModelPiece cannon(int dir);
     static ModelPiece gem();
+    // The piece a level cell starts with, from its fill, shape and colour codes; false for a
+    // cell that starts without one (a hole or an empty cell).
+    static bool forLevelCell(int fill, int shape, int color, ModelPiece& out);
 };
 
 // One cell: whether it exists in the level, whether it is on the board now, its ropes, its

@@ -92,15 +92,7 @@ BoardModel modelOf(const Level& l, bool bare, bool ropes) {
             if (ropes && c.ropeHori > 0 && iy > 0) cell.ropeBottom = 2;
             if (ropes && c.ropeVert > 0 && ix > 0) cell.ropeLeft = 2;
             ModelPiece p;
-            switch (c.fill) {
-                case 1: p = ModelPiece::candy(c.color, KIND_CANDY, c.shape == 1); break;
-                case 4: p = ModelPiece::candy(c.color, KIND_PAPER_CANDY, c.shape == 1); break;
-                case 2: p = ModelPiece::stone(c.shape == 6 ? 1 : c.shape == 7 ? 2 : 3); break;
-                case 5: p = ModelPiece::ghost(c.color); break;
-                case 6: p = ModelPiece::cannon(c.shape == 3 ? 1 : c.shape == 4 ? 2 : c.shape == 5 ? 3 : 0); break;
-                case 7: p = ModelPiece::gem(); break;
-                default: continue;
-            }
+            if (!ModelPiece::forLevelCell(c.fill, c.shape, c.color, p)) continue;
             if (bare && c.fill != 6) continue;
             m.place({ix, iy}, p);
         }
