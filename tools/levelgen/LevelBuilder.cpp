@@ -25,14 +25,6 @@ std::vector<std::string> split(const std::string& s, char by) {
     return out;
 }
 
-bool toInt(const std::string& s, int& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    const long v = std::strtol(s.c_str(), &end, 10);
-    if (*end != 0) return false;
-    out = static_cast<int>(v);
-    return true;
-}
 
 bool isPieceCandy(const GenCell& c) { return c.fill == 1 || c.fill == 4; }
 
@@ -105,8 +97,8 @@ bool atomCells(const std::string& part, const GenGrid& g, std::mt19937& rng, con
     int from = 0, to = 0;
     auto range = [&](const std::string& digits) {
         const size_t dash = digits.find('-');
-        if (dash == std::string::npos) return toInt(digits, from) && (to = from, true);
-        return toInt(digits.substr(0, dash), from) && toInt(digits.substr(dash + 1), to);
+        if (dash == std::string::npos) return readWholeNumber(digits, from) && (to = from, true);
+        return readWholeNumber(digits.substr(0, dash), from) && readWholeNumber(digits.substr(dash + 1), to);
     };
     if (name.rfind("rows", 0) == 0 && range(name.substr(4))) take = [&](int, int iy) { return iy >= from && iy <= to; };
     else if (name.rfind("row", 0) == 0 && range(name.substr(3))) take = [&](int, int iy) { return iy >= from && iy <= to; };
@@ -131,7 +123,7 @@ bool atomCells(const std::string& part, const GenGrid& g, std::mt19937& rng, con
         for (const std::string& xy : split(arg, '/')) {
             const auto v = split(xy, ',');
             int ix = 0, iy = 0;
-            if (v.size() != 2 || !toInt(v[0], ix) || !toInt(v[1], iy) || !exists(ix, iy)) {
+            if (v.size() != 2 || !readWholeNumber(v[0], ix) || !readWholeNumber(v[1], iy) || !exists(ix, iy)) {
                 error = "pattern at: " + xy + " is not a cell of the level";
                 return false;
             }
@@ -141,7 +133,7 @@ bool atomCells(const std::string& part, const GenGrid& g, std::mt19937& rng, con
     }
     if (name == "random") {
         int n = 0;
-        if (!toInt(arg, n) || n < 1) {
+        if (!readWholeNumber(arg, n) || n < 1) {
             error = "pattern random needs a count: random:6";
             return false;
         }
@@ -269,7 +261,7 @@ bool buildLevel(const PlanLevel& entry, const LevelPlan& plan, BuiltLevel& out, 
     for (const std::string& goal : split(entry.get("goals"), ',')) {
         const auto v = split(goal, ':');
         int n = 0;
-        if (v.size() != 2 || ((!toInt(v[1], n) || n < 1) && !(v[0] == "stones" && v[1] == "all"))) {
+        if (v.size() != 2 || ((!readWholeNumber(v[1], n) || n < 1) && !(v[0] == "stones" && v[1] == "all"))) {
             error = "a goal is colour:count, stones:count or stones:all, not " + goal;
             return false;
         }
@@ -287,7 +279,7 @@ bool buildLevel(const PlanLevel& entry, const LevelPlan& plan, BuiltLevel& out, 
     std::vector<int> palette;
     const std::string colours = entry.get("colours", "5");
     int count = 0;
-    if (toInt(colours, count)) {
+    if (readWholeNumber(colours, count)) {
         if (count < 3 || count > 6) {
             error = "colours is 3 to 6";
             return false;
@@ -334,7 +326,7 @@ bool buildLevel(const PlanLevel& entry, const LevelPlan& plan, BuiltLevel& out, 
                 c = {3, 0, 0, c.ropeLeft, c.ropeBottom, false};
             } else if (name == "stones") {
                 int hits = 3;
-                if (!arg.empty() && (!toInt(arg, hits) || hits < 1 || hits > 3)) {
+                if (!arg.empty() && (!readWholeNumber(arg, hits) || hits < 1 || hits > 3)) {
                     error = "stones@HITS takes 1 to 3";
                     return false;
                 }
@@ -416,7 +408,7 @@ bool buildLevel(const PlanLevel& entry, const LevelPlan& plan, BuiltLevel& out, 
         const auto v = split(f, ':');
         const std::map<std::string, int> kinds = {{"candy", 1}, {"paper", 2}, {"ghost", 5}, {"gem", 7}};
         int weight = 0;
-        if (v.empty() || !kinds.count(v[0]) || !toInt(v.back(), weight) || weight < 1 ||
+        if (v.empty() || !kinds.count(v[0]) || !readWholeNumber(v.back(), weight) || weight < 1 ||
             v.size() != (v[0] == "gem" ? 2u : 3u)) {
             error = "a fall is kind:colour:weight (gem:weight), not " + f;
             return false;

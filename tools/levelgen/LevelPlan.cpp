@@ -1,5 +1,7 @@
 #include "tools/levelgen/LevelPlan.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <regex>
 #include <set>
@@ -29,16 +31,17 @@ std::vector<std::string> words(const std::string& s) {
     return out;
 }
 
-bool toInt(const std::string& s, int& out) {
-    if (s.empty()) return false;
+}  // namespace
+
+bool readWholeNumber(const std::string& text, int& out) {
+    if (text.empty()) return false;
     char* end = nullptr;
-    const long v = std::strtol(s.c_str(), &end, 10);
-    if (*end != 0) return false;
+    errno = 0;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
     out = static_cast<int>(v);
     return true;
 }
-
-}  // namespace
 
 std::string PlanLevel::get(const std::string& key, const std::string& fallback) const {
     for (const auto& [k, v] : keys)
@@ -48,7 +51,7 @@ std::string PlanLevel::get(const std::string& key, const std::string& fallback) 
 
 int PlanLevel::getInt(const std::string& key, int fallback) const {
     int v = 0;
-    return toInt(get(key), v) ? v : fallback;
+    return readWholeNumber(get(key), v) ? v : fallback;
 }
 
 bool PlanLevel::has(const std::string& key) const {
@@ -89,7 +92,7 @@ bool LevelPlan::parse(const std::string& text, const std::string& name, LevelPla
         if (w.empty()) continue;
         const std::string& head = w[0];
         if (head == "count") {
-            if (w.size() != 2 || !toInt(w[1], out.count) || out.count < 1) return fail(i, "count needs a number");
+            if (w.size() != 2 || !readWholeNumber(w[1], out.count) || out.count < 1) return fail(i, "count needs a number");
         } else if (head == "shape") {
             if (w.size() != 2) return fail(i, "shape needs a name");
             std::vector<std::string> rows;
@@ -108,7 +111,7 @@ bool LevelPlan::parse(const std::string& text, const std::string& name, LevelPla
         } else if (head == "boss") {
             PlanBoss b;
             b.line = static_cast<int>(i + 1);
-            if (w.size() < 2 || !toInt(w[1], b.number) || b.number < 0) return fail(i, "boss needs its file number");
+            if (w.size() < 2 || !readWholeNumber(w[1], b.number) || b.number < 0) return fail(i, "boss needs its file number");
             for (size_t k = 2; k < w.size(); ++k) {
                 const size_t eq = w[k].find('=');
                 if (eq == std::string::npos || !kBossKeys.count(w[k].substr(0, eq)))
@@ -123,7 +126,7 @@ bool LevelPlan::parse(const std::string& text, const std::string& name, LevelPla
             l.kind = head == "level" ? PlanLevel::Kind::Level
                      : head == "challenge" ? PlanLevel::Kind::Challenge : PlanLevel::Kind::Keep;
             l.line = static_cast<int>(i + 1);
-            if (w.size() < 2 || !toInt(w[1], l.number) || l.number < 1) return fail(i, head + " needs a number");
+            if (w.size() < 2 || !readWholeNumber(w[1], l.number) || l.number < 1) return fail(i, head + " needs a number");
             const std::set<std::string>& allowed = l.kind == PlanLevel::Kind::Keep ? kKeepKeys : kLevelKeys;
             for (size_t k = 2; k < w.size(); ++k) {
                 const size_t eq = w[k].find('=');

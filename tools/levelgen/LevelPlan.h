@@ -61,6 +61,10 @@ struct LevelPlan {
     const PlanLevel* level(int n) const;
 };
 
+// A whole number written in `text` and nothing else (a sign allowed); false when there is none
+// or it does not fit an int.
+bool readWholeNumber(const std::string& text, int& out);
+
 // Rewrites `moves=` of the level entries in `text` (adds it when missing), keeping everything
 // else of the file as it was.
 std::string withMoves(const std::string& text, const std::map<int, int>& movesByLevel);

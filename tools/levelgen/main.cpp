@@ -59,11 +59,9 @@ int usage(const std::string& why) {
 
 // A level number: digits only, 1 or more.
 bool parseLevel(const std::string& text, int& out) {
-    char* end = nullptr;
-    errno = 0;
-    const long n = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno == ERANGE || n < 1 || n > 1000000) return false;
-    out = static_cast<int>(n);
+    int n = 0;
+    if (!levelgen::readWholeNumber(text, n) || n < 1 || n > 1000000) return false;
+    out = n;
     return true;
 }
 
