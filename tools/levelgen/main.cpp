@@ -10,7 +10,6 @@
 // tune.json`, `tivra-levelgen --tune tune.json`, `tivra-levelgen` again, then `make difficulty`.
 #include <json/json.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
