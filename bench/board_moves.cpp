@@ -60,27 +60,12 @@ void settle(QuietHandler& handler) {
     for (int frame = 0; frame < 120 * 60 && !handler.settled; ++frame) d->step(1.0f / 60);
 }
 
-void dragCell(InPos from, InPos to) {
-    const engine::Vec2 at = geometry::cellCentre(from);
-    const engine::Vec2 d{40.0f * static_cast<float>(to.ix - from.ix), 40.0f * static_cast<float>(to.iy - from.iy)};
-    auto* director = engine::Director::getInstance();
-    director->injectTouchBegan(0, at.x, at.y);
-    director->injectTouchMoved(0, at.x + d.x, at.y + d.y);
-    director->injectTouchEnded(0, at.x + d.x, at.y + d.y);
-}
-
 // Drags the first possible move; false when there is none.
 bool playFirstMove(ChessLayer* board) {
-    const BoardModel& m = board->getModel();
-    for (int iy = kBoardRows - 1; iy >= 0; --iy)
-        for (int ix = 0; ix < kBoardCols; ++ix) {
-            if (!m.piece({ix, iy}).canTouch()) continue;
-            const auto move = rules::promptCandys(m, {ix, iy});
-            if (move.empty()) continue;
-            dragCell(move.back(), {ix, iy});
-            return true;
-        }
-    return false;
+    const auto swap = rules::findFirstSwap(board->getModel());
+    if (!swap) return false;
+    board->dragSwap(swap->first, swap->second);
+    return true;
 }
 
 // Drags a swap that makes a run, chosen with `random`; false when there is none.
@@ -88,8 +73,8 @@ bool playSeededMove(ChessLayer* board, engine::Rand48& random) {
     const auto swaps = rules::runMakingSwaps(board->getModel());
     if (swaps.empty()) return false;
     const auto& [p, q] = swaps[static_cast<size_t>(random.lrand48()) % swaps.size()];
-    if (random.lrand48() % 2) dragCell(p, q);
-    else dragCell(q, p);
+    if (random.lrand48() % 2) board->dragSwap(p, q);
+    else board->dragSwap(q, p);
     return true;
 }
 

@@ -41,22 +41,10 @@ double cpuSeconds() {
 // Drags the first possible swap of a board at rest; false when the board is busy or dead.
 bool swapWhenAtRest(ChessLayer* board) {
     if (board->getState() != ChessLayer::STATE_FREE || board->isPaused() || board->checkRunnings()) return false;
-    const BoardModel& m = board->getModel();
-    for (int iy = kBoardRows - 1; iy >= 0; --iy)
-        for (int ix = 0; ix < kBoardCols; ++ix) {
-            if (!m.piece({ix, iy}).canTouch()) continue;
-            const auto move = rules::promptCandys(m, {ix, iy});
-            if (move.empty()) continue;
-            const InPos from = move.back();
-            const engine::Vec2 at = board->convertToWorldSpace(geometry::cellCentre(from));
-            const engine::Vec2 d{40.0f * static_cast<float>(ix - from.ix), 40.0f * static_cast<float>(iy - from.iy)};
-            auto* director = engine::Director::getInstance();
-            director->injectTouchBegan(0, at.x, at.y);
-            director->injectTouchMoved(0, at.x + d.x, at.y + d.y);
-            director->injectTouchEnded(0, at.x + d.x, at.y + d.y);
-            return true;
-        }
-    return false;
+    const auto swap = rules::findFirstSwap(board->getModel());
+    if (!swap) return false;
+    board->dragSwap(swap->first, swap->second);
+    return true;
 }
 
 void BM_WholeLevels(benchmark::State& state) {

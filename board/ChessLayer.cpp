@@ -460,6 +460,15 @@ void ChessLayer::_swapCandyData(Candy* a, Candy* b) { swap_->swapData(a, b); }
 
 void ChessLayer::__finishSlide(float t) { swap_->finish(t); }
 
+void ChessLayer::dragSwap(InPos from, InPos to) {
+    const engine::Vec2 at = convertToWorldSpace(geometry::cellCentre(from));
+    const engine::Vec2 d{40.0f * static_cast<float>(to.ix - from.ix), 40.0f * static_cast<float>(to.iy - from.iy)};
+    auto* director = engine::Director::getInstance();
+    director->injectTouchBegan(0, at.x, at.y);
+    director->injectTouchMoved(0, at.x + d.x, at.y + d.y);
+    director->injectTouchEnded(0, at.x + d.x, at.y + d.y);
+}
+
 InPos ChessLayer::getSelectedCell() const { return swap_->selected(); }
 
 // ---- Matching and clearing --------------------------------------------------------------------

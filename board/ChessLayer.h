@@ -200,6 +200,9 @@ public:
     void _swapCandyData(Candy* a, Candy* b);
     void __finishSlide(float t);
     InPos getSelectedCell() const;
+    // Drags the candy at `from` onto the neighbouring cell `to` with the touches a player's
+    // finger makes (for players that are programs: demos, benchmarks, screenshots).
+    void dragSwap(InPos from, InPos to);
     void setTeachState(bool on) { teach_ = on; }
     bool getTeachState() const { return teach_; }
 

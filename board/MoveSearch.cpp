@@ -91,6 +91,16 @@ std::vector<InPos> findFirstMove(const BoardModel& m) {
     return {};
 }
 
+std::optional<std::pair<InPos, InPos>> findFirstSwap(const BoardModel& m) {
+    for (int iy = kBoardRows - 1; iy >= 0; --iy)
+        for (int ix = 0; ix < kBoardCols; ++ix) {
+            if (!touchableCandy(m.piece({ix, iy}))) continue;
+            const auto move = promptCandys(m, {ix, iy});
+            if (!move.empty()) return std::pair{move.back(), InPos{ix, iy}};
+        }
+    return std::nullopt;
+}
+
 std::vector<std::pair<InPos, InPos>> runMakingSwaps(const BoardModel& m) {
     std::vector<std::pair<InPos, InPos>> out;
     BoardModel work = m;

@@ -32,6 +32,10 @@ std::vector<InPos> promptCandys(const BoardModel& m, InPos p);
 // The first move of the board in search order; empty when the board is dead.
 std::vector<InPos> findFirstMove(const BoardModel& m);
 
+// The same first move as a swap: the candy to move and the cell it moves into; none when the
+// board is dead.
+std::optional<std::pair<InPos, InPos>> findFirstSwap(const BoardModel& m);
+
 // Every swap of two touchable neighbours without a rope between them that makes a run of three
 // through one of the two cells: (cell, its neighbour to the right or above), cells by index.
 std::vector<std::pair<InPos, InPos>> runMakingSwaps(const BoardModel& m);

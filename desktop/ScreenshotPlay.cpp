@@ -75,23 +75,10 @@ void ScreenshotPlay::swapOnce() {
     GameMain* game = gameOnShow();
     ChessLayer* board = game ? game->getBoard() : nullptr;
     if (!board || board->getState() != ChessLayer::STATE_FREE || board->isPaused() || game->getMoves() < 1) return;
-    const BoardModel& model = board->getModel();
-    for (int iy = kBoardRows - 1; iy >= 0; --iy)
-        for (int ix = 0; ix < kBoardCols; ++ix) {
-            const ModelPiece& piece = model.piece({ix, iy});
-            if (!piece.isCandy() || !piece.canTouch()) continue;
-            const auto move = rules::promptCandys(model, {ix, iy});
-            if (move.empty()) continue;
-            const InPos from = move.back();
-            const engine::Vec2 at = board->convertToWorldSpace(geometry::cellCentre(from));
-            const engine::Vec2 d{40.0f * static_cast<float>(ix - from.ix), 40.0f * static_cast<float>(iy - from.iy)};
-            auto* director = engine::Director::getInstance();
-            director->injectTouchBegan(0, at.x, at.y);
-            director->injectTouchMoved(0, at.x + d.x, at.y + d.y);
-            director->injectTouchEnded(0, at.x + d.x, at.y + d.y);
-            lastSwap_ = director->getTotalTime();
-            return;
-        }
+    const auto swap = rules::findFirstSwap(board->getModel());
+    if (!swap) return;
+    board->dragSwap(swap->first, swap->second);
+    lastSwap_ = engine::Director::getInstance()->getTotalTime();
 }
 
 }  // namespace desktop
